@@ -1,0 +1,41 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Access to the throwaway database server that scripts/test (or scripts/test-server) started for this run.
+// It holds the demo year as the template: reinitialiser() reloads the yearly database, the imported budget
+// databases and the next year's database from it, so every suite starts from the same data.
+class TestDatabase {
+public:
+    static bool disponible();
+    static QString port();
+    static QString utilisateur(); // the application's account
+    static QString motDePasse();  // its password (a setting of the test run)
+    static QString dossierServeur();
+
+    // Reloads every database of the template; fails the current test on error.
+    static void reinitialiser();
+
+    // A session on the application's account over TCP, as the application connects. `nom` is the Qt
+    // connection name (one per session); the connection is opened, or the test fails.
+    static QSqlDatabase session(const QString& nom, const QString& base = QStringLiteral("kelm2016"));
+
+    // A session as the server's administrator (fixtures that create or grant what the application cannot).
+    static QSqlDatabase administrateur(const QString& nom, const QString& base = QStringLiteral("kelm2016"));
+
+    // Runs SQL text (several statements allowed) through the command-line client as administrator.
+    static void executerSql(const QString& sql, const QString& base = QStringLiteral("kelm2016"));
+
+    static void fermer(const QString& nom);
+};
+
+// Base of the test suites that use the database: the template is reloaded once before the suite; a run
+// without a test server fails.
+class TestAvecBase : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+};
