@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+class QSqlError;
+
+// Root of the application's exceptions: a French message that handlers may replace before showing it.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+
+    const QString& Message() const { return m_message; }
+    void SetMessage(const QString& message) {
+        m_message = message;
+        m_utf8 = message.toUtf8();
+    }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// The database holds no constants: it was never initialised.
+class EInit : public Exception {
+public:
+    EInit() : Exception(QStringLiteral("Kelm non initialisée")) {}
+};
+
+// The year switch was not done.
+class ENonBasculee : public Exception {
+public:
+    ENonBasculee() : Exception(QStringLiteral("Kelm non basculée")) {}
+};
+
+// The database is not at the version this application expects.
+class EMajDB : public Exception {
+public:
+    EMajDB() : Exception(QStringLiteral("Mise à jour de la base.")) {}
+};
+
+// Another user changed the data of the transaction being committed.
+class EConcurrence : public Exception {
+public:
+    EConcurrence()
+        : Exception(QStringLiteral("Les informations que vous manipulez ont été modifiées par un autre "
+                                   "utilisateur.\nVeuillez re-essayer")) {}
+};
+
+// An update of the budget sheets' attachment counts failed.
+class EDBMAJImpossible : public Exception {
+public:
+    EDBMAJImpossible() : Exception(QStringLiteral("Mise à jour de la BD impossible")) {}
+};
+
+// A text that does not convert to a number or an amount.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An error of the database server, with the server's own error number (1062 duplicate key, 1205 lock
+// wait time-out, 1451 row still referenced, 1049 unknown database, 1045 access denied...).
+class EMyError : public Exception {
+public:
+    EMyError(int errorCode, QString message) : Exception(std::move(message)), m_errorCode(errorCode) {}
+    static EMyError depuis(const QSqlError& erreur);
+
+    int ErrorCode() const { return m_errorCode; }
+
+private:
+    int m_errorCode;
+};
