@@ -1,0 +1,67 @@
+#pragma once
+
+#include "PageRapport.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+
+// One page of the preview, painted at the zoom chosen.
+class TVuePage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TVuePage(QWidget* parent = nullptr);
+    void afficher(const TPageRapport* page, double pixelsParMillimetre);
+
+protected:
+    void paintEvent(QPaintEvent* evenement) override;
+
+private:
+    const TPageRapport* m_page = nullptr;
+    double m_pixelsParMillimetre = 1.0;
+};
+
+// The preview of a laid-out document: modal, maximised, with page navigation, zoom and printing. The
+// user may print as often as he likes; each job that completes is reported to surImpressionTerminee.
+class TfrmApercuRapport final : public QDialog {
+    Q_OBJECT
+public:
+    TfrmApercuRapport(const TDocumentRapport& document, QWidget* parent = nullptr);
+
+    std::function<void()> surImpressionTerminee;
+
+    // Shows the preview modally; returns when it is closed.
+    void afficher(bool maximise = true);
+
+    int pageCourante() const { return m_page; }
+    void allerALaPage(int page);
+
+protected:
+    void keyPressEvent(QKeyEvent* evenement) override;
+    void resizeEvent(QResizeEvent* evenement) override;
+
+private:
+    void imprimer();
+    void actualiser();
+    double zoom() const;
+
+    const TDocumentRapport& m_document;
+    int m_page = 0;
+    TVuePage* m_vue = nullptr;
+    QScrollArea* m_defilement = nullptr;
+    QSpinBox* m_numeroPage = nullptr;
+    QLabel* m_nombrePages = nullptr;
+    QComboBox* m_zoom = nullptr;
+    QPushButton* m_premiere = nullptr;
+    QPushButton* m_precedente = nullptr;
+    QPushButton* m_suivante = nullptr;
+    QPushButton* m_derniere = nullptr;
+    QPushButton* m_imprimer = nullptr;
+};

@@ -1,0 +1,23 @@
+#include "ImprimanteEnregistreuse.h"
+
+bool TImprimanteEnregistreuse::imprimer(const TDocumentRapport& document, QWidget*) {
+    if (annuler)
+        return false;
+    TTravail travail;
+    travail.nomDocument = document.nomDocument;
+    travail.pages = document.nombrePages();
+    if (!document.pages.isEmpty())
+        travail.textesPremierePage = document.pages.front().textes();
+    travaux.append(travail);
+    return true;
+}
+
+TInstallationImprimante::TInstallationImprimante() {
+    auto imprimante = std::make_unique<TImprimanteEnregistreuse>();
+    m_imprimante = imprimante.get();
+    m_precedente = IImprimante::installer(std::move(imprimante));
+}
+
+TInstallationImprimante::~TInstallationImprimante() {
+    IImprimante::installer(std::move(m_precedente));
+}
