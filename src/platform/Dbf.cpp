@@ -1,6 +1,7 @@
 #include "Dbf.h"
 
 #include "Fichiers.h"
+#include "Horloge.h"
 #include "TexteAnsi.h"
 
 #include <QFile>
@@ -111,11 +112,6 @@ void TStructureDbf::AjouterNumerique(const QString& nom, int largeur, int decima
 
 void TStructureDbf::AjouterDate(const QString& nom) {
     Ajouter(nom, TypeChampDbf::Date, LargeurDate, 0);
-}
-
-void TStructureDbf::Vider() {
-    m_champs.clear();
-    m_longueur = 1;
 }
 
 int TStructureDbf::IndexChamp(const QString& nom) const {
@@ -298,7 +294,7 @@ void TTableDbf::Enregistrer() const {
     const TStructureDbf& structure = Structure();
     const int longueurEnTete = TailleEnTete + TailleDescripteur * structure.NombreChamps() + 1;
     QByteArray octets(TailleEnTete, '\0');
-    const QDate aujourdhui = QDate::currentDate();
+    const QDate aujourdhui = THorloge::Aujourdhui();
     octets[0] = VersionDbaseIV;
     octets[1] = static_cast<char>(aujourdhui.year() - 1900);
     octets[2] = static_cast<char>(aujourdhui.month());

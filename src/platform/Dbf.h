@@ -40,7 +40,6 @@ public:
     void AjouterCaractere(const QString& nom, int largeur);
     void AjouterNumerique(const QString& nom, int largeur, int decimales = 0);
     void AjouterDate(const QString& nom);
-    void Vider();
 
     int NombreChamps() const { return static_cast<int>(m_champs.size()); }
     const TChampDbf& Champ(int index) const { return m_champs.at(index); }
@@ -115,7 +114,7 @@ public:
     // A new record, every field empty, at the end of the table.
     TEnregistrementDbf& Ajouter();
 
-    // Writes the whole table to its file, dated today.
+    // Writes the whole table to its file, dated today (THorloge).
     void Enregistrer() const;
 
 private:

@@ -34,9 +34,9 @@ bool EstDelimiteur(QChar c) {
 // A name is made of letters, digits, "_" and "-": anything else (a folder, "..") is refused.
 QStringList NomsDeFichiers(const QString& sql, const QString& dossier) {
     QStringList noms;
-    const QString majuscules = sql.toUpper();
-    for (qsizetype point = majuscules.indexOf(QStringLiteral(".DBF")); point >= 0;
-         point = majuscules.indexOf(QStringLiteral(".DBF"), point + 1)) {
+    const QString extension = QStringLiteral(".dbf");
+    for (qsizetype point = sql.indexOf(extension, 0, Qt::CaseInsensitive); point >= 0;
+         point = sql.indexOf(extension, point + 1, Qt::CaseInsensitive)) {
         qsizetype debut = point;
         while (debut > 0 && !EstDelimiteur(sql[debut - 1]))
             --debut;
@@ -83,14 +83,16 @@ QVariant ValeurSql(const TEnregistrementDbf& enregistrement, const TChampDbf& ch
     return enregistrement.Texte(champ.Nom);
 }
 
-void FixerValeur(TEnregistrementDbf& enregistrement, const TChampDbf& champ, const QVariant& valeur) {
+void FixerValeur(TEnregistrementDbf& enregistrement, const TChampDbf& champ, const QVariant& valeur,
+                 const QString& chemin) {
     if (valeur.isNull()) {
         enregistrement.Vider(champ.Nom);
         return;
     }
     const auto refuser = [&] {
-        return EFichier(QString(), QStringLiteral("La valeur « ") + valeur.toString() +
-                                       QStringLiteral(" » ne convient pas au champ ") + champ.Nom);
+        return EFichier::Echec(QStringLiteral("Impossible d'écrire"), chemin,
+                               QStringLiteral("la valeur « ") + valeur.toString() +
+                                   QStringLiteral(" » ne convient pas au champ ") + champ.Nom);
     };
     switch (champ.Type) {
     case TypeChampDbf::Caractere:
@@ -170,13 +172,8 @@ void EcrireTable(const QString& chemin, const TStructureDbf& structure, const QL
     TTableDbf table = TTableDbf::Creer(chemin, structure);
     for (const QVariantList& ligne : lignes) {
         TEnregistrementDbf& enregistrement = table.Ajouter();
-        for (int c = 0; c < structure.NombreChamps(); ++c) {
-            try {
-                FixerValeur(enregistrement, structure.Champ(c), ligne[c]);
-            } catch (const EFichier& erreur) {
-                throw EFichier::Echec(QStringLiteral("Impossible d'écrire"), chemin, erreur.Message());
-            }
-        }
+        for (int c = 0; c < structure.NombreChamps(); ++c)
+            FixerValeur(enregistrement, structure.Champ(c), ligne[c], chemin);
     }
     table.Enregistrer();
 }

@@ -1,4 +1,5 @@
 #include "Dbf.h"
+#include "Horloge.h"
 
 #include "support/DossierContraint.h"
 #include "support/OutilsExternes.h"
@@ -156,18 +157,19 @@ TEST_F(TableDbf, ChaqueTypeDeChampEstReluParDbfread) {
 
 TEST_F(TableDbf, EnTeteDbaseIV) {
     const QString chemin = Chemin(QStringLiteral("FVZAC1.DBF"));
-    const QDate avant = QDate::currentDate();
+    THorloge::Fixer(QDateTime(QDate(2016, 12, 31), QTime(18, 0)));
     EcrireBalance(chemin, {QStringLiteral("4011"), QStringLiteral("5151")});
-    const QDate apres = QDate::currentDate();
+    THorloge::Fixer(QDateTime());
 
     const QJsonObject entete = LireAvecDbfread(chemin)[u"header"].toObject();
     EXPECT_EQ(entete[u"dbversion"].toInt(), 0x03);
+    EXPECT_EQ(entete[u"year"].toInt(), 116); // years since 1900
+    EXPECT_EQ(entete[u"month"].toInt(), 12);
+    EXPECT_EQ(entete[u"day"].toInt(), 31);
     EXPECT_EQ(entete[u"numrecords"].toInt(), 2);
     EXPECT_EQ(entete[u"headerlen"].toInt(), 32 + 7 * 32 + 1);
     EXPECT_EQ(entete[u"recordlen"].toInt(), 1 + 8 + 1 + 8 + 10 + 15 + 8 + 4);
     EXPECT_EQ(entete[u"language_driver"].toInt(), 0x57);
-    const QDate date(1900 + entete[u"year"].toInt(), entete[u"month"].toInt(), entete[u"day"].toInt());
-    EXPECT_TRUE(date == avant || date == apres) << date.toString(Qt::ISODate).toStdString();
 
     const QByteArray octets = LireOctets(chemin);
     EXPECT_EQ(octets.size(), 257 + 2 * 55 + 1);
