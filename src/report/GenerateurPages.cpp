@@ -224,6 +224,13 @@ void TGenerateurPages::imprimerDetail(TFlux& flux) {
         return;
     }
     TBandeGeneree generee = genererBande(detail);
+    if (generee.hauteur == 0 && generee.items.isEmpty()) {
+        // Nothing of its own to place (the sections of a combined report): no page is opened for it.
+        accumuler();
+        signalerPlacement(detail, generee);
+        genererSousRapports(generee);
+        return;
+    }
     // The page is chosen before the line counts in the sums, so that a footer carrying a sum forward
     // shows the lines of its own page only.
     if (!preparerPlace(generee.hauteur))

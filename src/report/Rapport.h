@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ElementsRapport.h"
+#include "EtatImpression.h"
 #include "MetriquesTexte.h"
 #include "PageRapport.h"
 #include "SourceDonnees.h"
@@ -12,7 +13,6 @@
 #include <vector>
 
 class QWidget;
-class TEtatImpression;
 
 enum class TTypeBande { Titre, EntetePage, EnteteGroupe, Detail, PiedGroupe, PiedPage, Sommaire };
 
