@@ -30,6 +30,13 @@ void Ouvrir(QSaveFile& fichier, const QString& chemin) {
         throw EFichier::Echec(QStringLiteral("Impossible de créer"), chemin, fichier.errorString());
 }
 
+// The file `chemin` names, whatever the case of its name; `chemin` itself when there is none.
+QString Resoudre(const QString& chemin) {
+    const QFileInfo info(chemin);
+    const QString trouve = Fichiers::TrouverFichier(info.absolutePath(), info.fileName());
+    return trouve.isEmpty() ? chemin : trouve;
+}
+
 } // namespace
 
 namespace Fichiers {
@@ -50,8 +57,9 @@ void EcrireFichier(const QString& chemin, const QByteArray& contenu) {
     Valider(fichier, chemin);
 }
 
-void CopierFichierSansEcraser(const QString& source, const QString& destination) {
+void CopierFichierSansEcraser(const QString& demande, const QString& destination) {
     const QString action = QStringLiteral("Impossible de copier");
+    const QString source = Resoudre(demande);
     QFile entree(source);
     if (!QFileInfo(source).isFile() || !entree.open(QIODevice::ReadOnly))
         throw EFichier::Echec(action, source, QStringLiteral("fichier introuvable ou illisible"));
@@ -75,7 +83,8 @@ void CopierFichierSansEcraser(const QString& source, const QString& destination)
     Valider(sortie, destination);
 }
 
-QString EmpreinteMD5(const QString& chemin, CasseHexa casse) {
+QString EmpreinteMD5(const QString& demande, CasseHexa casse) {
+    const QString chemin = Resoudre(demande);
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
         throw EFichier::Echec(QStringLiteral("Impossible de lire"), chemin, fichier.errorString());

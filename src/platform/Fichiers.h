@@ -16,12 +16,13 @@ QString TrouverFichier(const QString& dossier, const QString& nom);
 // Writes `contenu` as the whole file, replacing the file of that name (in any case).
 void EcrireFichier(const QString& chemin, const QByteArray& contenu);
 
-// Byte copy of `source` to `destination`, refused when the destination exists (in any case).
+// Byte copy of `source` (found whatever its case) to `destination`, refused when the destination exists
+// (in any case).
 void CopierFichierSansEcraser(const QString& source, const QString& destination);
 
 enum class CasseHexa { Minuscules, Majuscules };
 
-// MD5 digest of the file's bytes as 32 hexadecimal digits.
+// MD5 digest of the file's bytes (found whatever its case) as 32 hexadecimal digits.
 QString EmpreinteMD5(const QString& chemin, CasseHexa casse);
 
 // Removes the files of the folder of `chemin` whose name is that of `chemin` in another case: once

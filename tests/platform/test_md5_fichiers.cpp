@@ -23,13 +23,16 @@ TEST(EmpreinteMD5, CommeMd5sumDansLesDeuxCasses) {
                                    Octets256(), OctetsAleatoires(1 << 20)};
     int n = 0;
     for (const QByteArray& contenu : contenus) {
-        const QString chemin = dossier.filePath(QStringLiteral("F%1").arg(n++));
+        const QString nom = QStringLiteral("F%1.TXT").arg(n++);
+        const QString chemin = dossier.filePath(nom);
         EcrireOctets(chemin, contenu);
         const QString attendu =
             QString::fromLatin1(ExecuterCommande(QStringLiteral("md5sum"), {chemin}).Sortie.left(32));
         ASSERT_EQ(attendu.size(), 32);
         EXPECT_EQ(Fichiers::EmpreinteMD5(chemin, Fichiers::CasseHexa::Minuscules), attendu) << n;
-        EXPECT_EQ(Fichiers::EmpreinteMD5(chemin, Fichiers::CasseHexa::Majuscules), attendu.toUpper()) << n;
+        EXPECT_EQ(Fichiers::EmpreinteMD5(dossier.filePath(nom.toLower()), Fichiers::CasseHexa::Majuscules),
+                  attendu.toUpper())
+            << n;
     }
     EXPECT_THROW(
         Fichiers::EmpreinteMD5(dossier.filePath(QStringLiteral("ABSENT")), Fichiers::CasseHexa::Majuscules),
@@ -44,7 +47,7 @@ protected:
 };
 
 TEST_F(CopieSansEcraser, CopieOctetPourOctet) {
-    Fichiers::CopierFichierSansEcraser(Chemin(QStringLiteral("FVZAC1.DBF")),
+    Fichiers::CopierFichierSansEcraser(Chemin(QStringLiteral("FVZAC1.dbf")),
                                        Chemin(QStringLiteral("FVZAC1.01A")));
     EXPECT_EQ(LireOctets(Chemin(QStringLiteral("FVZAC1.01A"))), Octets256());
     EXPECT_EQ(ContenuDossier(m_dossier.path()),
