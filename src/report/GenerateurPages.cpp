@@ -166,11 +166,8 @@ void TGenerateurPages::genererFlux(TRapport& rapport) {
     flux.dansDetail = false;
     while (flux.groupesOuverts > 0 && !arretee())
         fermerGroupe(flux, flux.groupesOuverts - 1);
-    if (!arretee()) {
-        if (rapport.sommaire().nouvellePage && m_pageOuverte && !m_corpsVide)
-            fermerPage(false);
+    if (!arretee())
         imprimerBande(rapport.sommaire());
-    }
     m_flux.pop_back();
 }
 
@@ -231,9 +228,11 @@ void TGenerateurPages::imprimerDetail(TFlux& flux) {
         genererSousRapports(generee);
         return;
     }
+    if (detail.nouvellePage && m_pageOuverte && !m_corpsVide)
+        fermerPage(false);
     // The page is chosen before the line counts in the sums, so that a footer carrying a sum forward
     // shows the lines of its own page only.
-    if (!preparerPlace(generee.hauteur))
+    if (!preparerPlace(detail, generee.hauteur))
         return;
     accumuler();
     if (contientVariable(detail))
@@ -255,7 +254,9 @@ void TGenerateurPages::imprimerBande(TBande& bande) {
         genererSousRapports(generee);
         return;
     }
-    if (!preparerPlace(generee.hauteur))
+    if (bande.nouvellePage && bande.type() != TTypeBande::Titre && m_pageOuverte && !m_corpsVide)
+        fermerPage(false);
+    if (!preparerPlace(bande, generee.hauteur))
         return;
     placer(bande, generee);
 }
@@ -370,9 +371,15 @@ bool TGenerateurPages::sautPage() {
     return ouvrirPage();
 }
 
-bool TGenerateurPages::preparerPlace(Longueur hauteur) {
+bool TGenerateurPages::preparerPlace(const TBande& bande, Longueur hauteur) {
     if (!m_pageOuverte && !ouvrirPage())
         return false;
+    if (bande.positionImpression > 0) {
+        if (m_y > bande.positionImpression && !sautPage())
+            return false;
+        m_y = std::max(m_y, bande.positionImpression);
+        return true;
+    }
     if (hauteur > espaceRestant() && !m_corpsVide)
         return sautPage();
     return true;

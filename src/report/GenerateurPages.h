@@ -73,7 +73,7 @@ private:
     void fermerPage(bool derniere);
     void annulerPage();
     bool sautPage();
-    bool preparerPlace(Longueur hauteur);
+    bool preparerPlace(const TBande& bande, Longueur hauteur);
     void placer(TBande& bande, TBandeGeneree& generee);
     void placerEnMorceaux(TBandeGeneree& generee);
     void ajouterItems(const TBandeGeneree& generee, Longueur decalage, int premierBloc, int dernierBloc);

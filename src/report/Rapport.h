@@ -31,8 +31,11 @@ public:
     // The height follows what is visible: the band ends at the bottom of its lowest visible element
     // (the common header shrinks when its lower lines move up).
     bool hauteurDynamique = false;
-    // Title and summary: begin on a new page.
+    // The band begins on a new page (the title: the report goes on on a new page after it).
     bool nouvellePage = false;
+    // Printed at this height from the top of the sheet (0: where the previous band ended); on the next
+    // page when the page is already filled below it. Handlers may set it for the page being laid out.
+    Longueur positionImpression = 0;
     // A band taller than the room left may be split between pages, between its elements.
     bool scindable = false;
     // Detail: at most so many lines on a page (0: as many as fit). Read at each line, so that a

@@ -462,4 +462,33 @@ TEST(Pagination, LesEvenementsDePageEncadrentChaquePage) {
                                     u"fin 3 derniere"_s}));
 }
 
+TEST(Pagination, UneBandeAPositionFixeSePlaceAuPiedDuCorpsOuSurLaPageSuivante) {
+    struct Cas {
+        int lignes;
+        int pageDuTotal;
+        Longueur yDuTotal;
+        Longueur yDuSommaire;
+    };
+    // 10 mm lines from 10 mm; the total line is printed at 150 mm, the summary on a page of its own.
+    for (const Cas& c :
+         {Cas{3, 0, mm(150), mm(10)}, Cas{14, 0, mm(150), mm(10)}, Cas{15, 1, mm(150), mm(10)}}) {
+        TRapport rapport;
+        rapport.format = formatDixMillimetres();
+        rapport.definirSource(sourceDeLignes(lignesNumerotees(c.lignes)));
+        rapport.detail().hauteur = mm(10);
+        rapport.detail().ajouter<TTexteDonnee>(u"ppDBN"_s, 0, 0, mm(20), u"N"_s);
+        TGroupe& groupe = rapport.ajouterGroupe(u"TOUT"_s, QString());
+        groupe.pied().positionImpression = mm(150);
+        groupe.pied().ajouter<TEtiquette>(u"pplTotal"_s, 0, 0, u"Total"_s);
+        rapport.sommaire().nouvellePage = true;
+        rapport.sommaire().ajouter<TEtiquette>(u"pplRecap"_s, 0, 0, u"RECAPITULATIF"_s);
+        const TDocumentRapport document = rapport.generer(metriques);
+        ASSERT_EQ(document.nombrePages(), c.pageDuTotal + 2) << c.lignes;
+        const TItemPlace* total = document.pages[c.pageDuTotal].premierItem(u"pplTotal"_s);
+        ASSERT_NE(total, nullptr) << c.lignes;
+        EXPECT_EQ(total->y, c.yDuTotal) << c.lignes;
+        EXPECT_EQ(document.pages.back().premierItem(u"pplRecap"_s)->y, c.yDuSommaire) << c.lignes;
+    }
+}
+
 } // namespace
