@@ -170,7 +170,9 @@ QString CheminDossierEtab(const QString& etablissementId) {
 }
 
 bool LecteurPret(const QString& chemin) {
-    if (chemin.isEmpty())
+    // A drive letter ("A:") names a drive that does not exist here.
+    static const QRegularExpression lettreLecteur(QStringLiteral("^[A-Za-z]:"));
+    if (chemin.isEmpty() || lettreLecteur.match(chemin).hasMatch())
         return false;
     QFileInfo existant(chemin);
     while (!existant.exists()) {

@@ -163,6 +163,8 @@ TEST(Chemins, LecteurPretSuitLeSystemeDeFichiers) {
     EXPECT_TRUE(LecteurPret(dossier.path()));
     EXPECT_TRUE(LecteurPret(dossier.filePath(QStringLiteral("pas/encore/cree"))));
     EXPECT_FALSE(LecteurPret(QString()));
+    EXPECT_FALSE(LecteurPret(QStringLiteral("A:\\")));
+    EXPECT_FALSE(LecteurPret(QStringLiteral("c:/export")));
 }
 
 // A folder with files, a hidden file, a sub-folder with content and a link to a folder outside it.
