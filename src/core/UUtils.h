@@ -70,7 +70,7 @@ QString AjouterBackslash(const QString& chemin);
 QString CheminDossierEtab(const QString& etablissementId);
 
 // True when the file system that holds the path (or its nearest existing parent folder) is mounted and
-// readable; false for a path that begins with a drive letter ("A:\\"), since there is no such drive.
+// readable; false for a path that begins with a drive letter ("A:"), since there is no such drive.
 bool LecteurPret(const QString& chemin);
 
 // True when the path begins with exactly "A:" (upper-case A only).
