@@ -163,7 +163,6 @@ void TGenerateurPages::genererFlux(TRapport& rapport) {
             imprimerDetail(flux);
     }
     flux.termine = true;
-    flux.dansDetail = false;
     while (flux.groupesOuverts > 0 && !arretee())
         fermerGroupe(flux, flux.groupesOuverts - 1);
     if (!arretee())
@@ -177,7 +176,6 @@ void TGenerateurPages::ouvrirGroupe(TFlux& flux, size_t niveau) {
         if (variable->remise == TVariable::Remise::Groupe && variable->groupe == &groupe)
             variable->reinitialiser();
     }
-    flux.dansDetail = false;
     if (groupe.reinitialiserNumeroPage) {
         if (m_pageOuverte && m_corpsVide)
             annulerPage();
@@ -192,13 +190,14 @@ void TGenerateurPages::ouvrirGroupe(TFlux& flux, size_t niveau) {
         if (hauteur > espaceRestant() && hauteur <= m_limiteBas - m_hautCorps)
             fermerPage(false);
     }
-    flux.groupesOuverts = niveau + 1;
+    // While its header prints, only the groups around it are repeated on a new page.
+    flux.groupesOuverts = niveau;
     imprimerBande(groupe.entete());
+    flux.groupesOuverts = niveau + 1;
 }
 
 void TGenerateurPages::fermerGroupe(TFlux& flux, size_t niveau) {
     TGroupe& groupe = *flux.rapport->groupes()[niveau];
-    flux.dansDetail = false;
     if (groupe.avantRupture)
         groupe.avantRupture(*this);
     imprimerBande(groupe.pied());
@@ -207,7 +206,6 @@ void TGenerateurPages::fermerGroupe(TFlux& flux, size_t niveau) {
 
 void TGenerateurPages::imprimerDetail(TFlux& flux) {
     TBande& detail = flux.rapport->detail();
-    flux.dansDetail = true;
     if (detail.lignesParPage > 0 && m_pageOuverte && m_lignesPage >= detail.lignesParPage)
         fermerPage(false);
     if (detail.avantImpression)
@@ -326,7 +324,7 @@ bool TGenerateurPages::ouvrirPage() {
 void TGenerateurPages::reprendreEntetes() {
     const size_t section = m_sections.size() - 1;
     for (const auto& flux : m_flux) {
-        if (flux->section != section || !flux->dansDetail)
+        if (flux->section != section)
             continue;
         for (size_t g = 0; g < flux->groupesOuverts; ++g) {
             TGroupe& groupe = *flux->rapport->groupes()[g];

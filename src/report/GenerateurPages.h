@@ -29,7 +29,6 @@ private:
         int nombre = 0;
         int courant = -1;
         bool termine = false;
-        bool dansDetail = false;
         size_t groupesOuverts = 0;
         std::vector<TVariable*> variables;
         size_t section = 0; // index of the section it prints in
