@@ -1,0 +1,26 @@
+#pragma once
+
+class Annee;
+
+// The families of demo data, in the order main() runs them; each writes its own tables and leaves in
+// Annee what the following ones need.
+
+// The agency, its establishments (an annex budget and its support, an establishment whose budget
+// accounting is imported) and their administrative attachments.
+void genererEtablissements(Annee& annee);
+// Users, profiles and their rights on the actions of the application.
+void genererUtilisateurs(Annee& annee);
+// The reference plan with its function and authorisation codes, the budget nomenclature, and the
+// general accounts of each establishment.
+void genererReferentiel(Annee& annee);
+// The links of the annex budget with its support (SACD_SANS_PJ), once the accounts exist.
+void genererLiaisonsSacd(Annee& annee);
+// Services, activities, imputations, the executory initial budget and the budget modifications.
+void genererBudget(Annee& annee);
+// Opening entries (carried-forward balances of 2015, general and inactive values).
+void genererOuverture(Annee& annee);
+// The year's budget execution (mandates, revenue orders, reversals, reductions, payment orders) with
+// the ledger entries it produced, payments and receipts of cash, and the year-end entries.
+void genererExecution(Annee& annee);
+// Figures of the previous years: result amounts and elements of financial analysis.
+void genererHistorique(Annee& annee);
