@@ -1,0 +1,3 @@
+#include "CModeleDataModule.h"
+
+TCDataModule::TCDataModule(QObject* owner) : TdmModeleModule(owner) {}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "CModeleDataModule.h"
+#include "MessageKelm.h"
+#include "ParametresConnexion.h"
+#include "ServerLog.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class TFichierIni;
+
+// The application's title: window captions, the registry key of the application, the message boxes.
+QString TitreApplication();
+
+// "End of the application requested": raised by the start-up steps that give up (a cancelled first-start
+// dialog, a failed connection, a refused establishment). Every later start-up step checks it first; the
+// request also ends the event loops that are running.
+class TFinApplication {
+public:
+    static void Demander();
+    static bool Demandee();
+    static void Oublier(); // a new run in the same process (tests)
+};
+
+// The central data module: the database connections, the session's constants, the journalled
+// transactions, identifiers, messages and the log. One instance per run, reached through `dmMain`.
+class TdmMain : public TCDataModule {
+    Q_OBJECT
+public:
+    // `nomConnexion` names the main connection; a second module (a test's second session) takes another.
+    explicit TdmMain(QObject* owner = nullptr, const QString& nomConnexion = QStringLiteral("MyConnection"));
+    ~TdmMain() override;
+
+    // --- Start-up and shutdown
+    // The first-start dialog that asks where the INI file of the last user name goes: it receives the
+    // proposed path and gives back the chosen one with its modal result. Installed before dmMainCreate.
+    using TDemandeFichierIni = std::function<TModalResult(QString& chemin)>;
+    void SetDemandeFichierIni(TDemandeFichierIni demande) { m_demandeFichierIni = std::move(demande); }
+    void dmMainCreate();
+    void dmMainDestroy();
+
+    // --- Configuration, connections and database checks
+    int ParamBDD(); // 1 configured, 0 installation incomplete, 2 the connection could not be configured
+    bool Connecter();
+    bool VerifierVersionBase(const QString& prefixe);
+    void ChargerConstantes();
+    void InitFormatDate();
+    QString NomBaseLurv() const;
+    int ParamBaseLurv(); // 1 done, 2 failure
+    bool ConnecterBaseLurv();
+    void FermerBaseLurv();
+    QString NomFichierIni() const;
+    QSqlDatabase MyConnection() const;
+    QSqlDatabase MyDatabaseTavo() const;
+
+    // --- Transactions, the server journal and identifiers
+    bool AvecJournal() const;
+    bool EnTransaction() const { return m_enTransaction; }
+    bool StartTrans(bool journal = true);
+    void CommitTrans();
+    // Commits; `conflit` is what is raised when another user changed the transaction's data.
+    void ValiderTransaction(const std::exception_ptr& conflit);
+    void RollbackTrans();
+    bool PrendreVerrou();
+    void LibererVerrou();
+    int NouvelIdentifiant();
+    void AttacherConnexion(QSqlQuery& requete) const;
+    void AttacherConnexionLurv(QSqlQuery& requete) const;
+    void ViderIdentifiants();
+    void ViderJournal();
+    // Display texts of result fields: empty for NULL.
+    static QString GetTexteDate(const QVariant& valeur);
+    static QString GetTexteMontant(const QVariant& valeur);
+
+    // --- The last user name and the usage counters
+    QString LireDernierUtilisateur() const;
+    void EcrireDernierUtilisateur(const QString& nom);
+    bool MajNbUtilisateurs(const QString& etablissementId, int delta);
+
+    // --- Messages and error handling (the message table and its rules)
+    TModalResult GetMessage(int numero);
+    QString GetTexteMessage(int numero);
+    void GetLog(int numero, const QString& detail, const QString& localisation);
+    void GererErreur(std::exception& erreur, int message, const QString& localisation, int log);
+
+    TServerLog ServerLog;
+
+private:
+    QSqlQuery Requete() const { return QSqlQuery(MyConnection()); }
+    void AppelerProcedure(const QString& procedure);
+    void PreparerNouvelIdentifiant();
+    void PreparerVerrou();
+
+    QString m_nomConnexion;
+    QString m_nomConnexionLurv;
+    TParametresConnexion m_parametres;
+    TDemandeFichierIni m_demandeFichierIni;
+    std::unique_ptr<TFichierIni> m_fichierIni;
+    bool m_enTransaction = false;
+    std::unique_ptr<QSqlQuery> m_queryGetId;
+    std::unique_ptr<QSqlQuery> m_qrVerrouON;
+    std::unique_ptr<QSqlQuery> m_qrVerrouOFF;
+    bool m_detruit = false;
+};
+
+extern TdmMain* dmMain;
+
+// The date format of the constants, written with the original's letters ("dd/mm/yyyy", "mm" being the
+// month), as Qt writes it.
+QString ConvertirFormatDate(const QString& format);
+
+// The run's working folder for temporary files: created at start-up, emptied of its "*.tmp" files and
+// removed at the end of the run.
+void InitRepertoireTravail();
+void ViderRepertoireTravail();
