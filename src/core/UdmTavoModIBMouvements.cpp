@@ -1,0 +1,171 @@
+#include "UdmTavoModIB.h"
+
+#include "UdmTavoModIBSql.h"
+
+using namespace CalculsSql;
+
+namespace {
+
+const QString ColonnesSommes = QStringLiteral("SELECT CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)) AS DEBIT,"
+                                              " CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5)) AS CREDIT");
+
+} // namespace
+
+TFiltreOrigine TFiltreOrigine::Variante(const QString& variante) {
+    return variante == QLatin1String("N1") ? Seulement(QStringLiteral("BE")) : Toutes();
+}
+
+Montant TdmTavoModIB::CalculerSolde(int mode, const Montant& a, const Montant& b) {
+    const Montant d = a - b;
+    switch (mode) {
+    case 0:
+        return d.estNegatif() ? Montant() : d;
+    case 1:
+        return d.estNegatif() ? -d : Montant();
+    case 2:
+        return d.valeurAbsolue();
+    case 3:
+        return d;
+    default:
+        return Montant();
+    }
+}
+
+QList<TMouvementsCompte> TdmTavoModIB::SelectMouvements(TSelectionMouvements selection,
+                                                        const QString& etablissement, const QString& valeur,
+                                                        const TFiltreOrigine& origine,
+                                                        const TConditionMouvements& condition) {
+    TParametresSql parametres;
+    const QString sql =
+        QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, CCG.LIBELLE,"
+                       " CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)) AS DEBIT, CAST(SUM(LEC.CREDIT) AS "
+                       "DECIMAL(19,5)) AS CREDIT,"
+                       " CCG.SUBDIVISION, CRP.LIBELLE AS LIBELLE_REFERENCE, CCG.COMPTE_REFERENCE_ID,"
+                       " CRP.NUMERO AS NUMERO_REFERENCE") +
+        SourceMouvements(selection, {etablissement}, valeur, origine, condition, parametres) +
+        QStringLiteral(" GROUP BY CCG.NUMERO, CCG.LIBELLE, CCG.COMPTE_CG_ID, CCG.SUBDIVISION, CRP.LIBELLE,"
+                       " CCG.COMPTE_REFERENCE_ID, CRP.NUMERO"
+                       " ORDER BY CCG.NUMERO");
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(requete, sql, parametres);
+    QList<TMouvementsCompte> comptes;
+    while (requete.next()) {
+        TMouvementsCompte compte;
+        compte.CompteCgId = requete.value(0).toInt();
+        compte.Numero = requete.value(1).toString();
+        compte.Libelle = requete.value(2).toString();
+        compte.Debit = MontantColonne(requete, 3);
+        compte.Credit = MontantColonne(requete, 4);
+        compte.Subdivision = requete.value(5).toString() == QLatin1String("O");
+        compte.LibelleReference = requete.value(6).toString();
+        compte.CompteReferenceId = requete.value(7).toInt();
+        compte.NumeroReference = requete.value(8).toString();
+        comptes << compte;
+    }
+    return comptes;
+}
+
+void TdmTavoModIB::SommerMouvements(Montant& debit, Montant& credit, TSelectionMouvements selection,
+                                    const QString& valeur, const TFiltreOrigine& origine,
+                                    const TConditionMouvements& condition) {
+    TParametresSql parametres;
+    const QString sql = ColonnesSommes + SourceMouvements(selection, {EtablissementSession()}, valeur,
+                                                          origine, condition, parametres);
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(requete, sql, parametres);
+    debit = Montant();
+    credit = Montant();
+    if (requete.next()) {
+        debit = MontantColonne(requete, 0);
+        credit = MontantColonne(requete, 1);
+    }
+}
+
+void TdmTavoModIB::SommerSoldes(int mode, Montant& total, bool soldesDebiteurs, const QString& code,
+                                const TFiltreOrigine& origine, const TConditionMouvements& condition) {
+    // One row per account: a balance is judged account by account, so that the debit balance of one
+    // account is never netted against the credit balance of another.
+    const TSelectionMouvements selection =
+        mode == 1 ? TSelectionMouvements::Fonction : TSelectionMouvements::Autorisation;
+    for (const TMouvementsCompte& compte :
+         SelectMouvements(selection, EtablissementSession(), code, origine, condition)) {
+        if (soldesDebiteurs && compte.Debit > compte.Credit)
+            total += compte.Debit - compte.Credit;
+        else if (!soldesDebiteurs && compte.Credit > compte.Debit)
+            total += compte.Credit - compte.Debit;
+    }
+}
+
+Montant TdmTavoModIB::ResultatComptable() {
+    Montant debit;
+    Montant credit;
+    SommerMouvements(debit, credit, TSelectionMouvements::Aucune, {}, TFiltreOrigine::Toutes(),
+                     {TConditionMouvements::Classes67, {}});
+    return credit - debit;
+}
+
+bool TdmTavoModIB::Classes67Soldees() {
+    const auto comptes = SelectMouvements(TSelectionMouvements::Aucune, EtablissementSession(), {},
+                                          TFiltreOrigine::Toutes(), {TConditionMouvements::Classes67, {}});
+    return std::all_of(comptes.cbegin(), comptes.cend(),
+                       [](const TMouvementsCompte& compte) { return compte.Debit == compte.Credit; });
+}
+
+Montant TdmTavoModIB::SoldeClasse3() {
+    Montant debit;
+    Montant credit;
+    SommerMouvements(debit, credit, TSelectionMouvements::PrefixeNumero, QStringLiteral("3"),
+                     TFiltreOrigine::Toutes());
+    return debit - credit;
+}
+
+bool TdmTavoModIB::ExisteSoldeNonNul(const QString& prefixe, const QString& exclusion) {
+    TConditionMouvements condition;
+    if (!exclusion.isEmpty())
+        condition = {TConditionMouvements::HorsPrefixe, exclusion};
+    const auto comptes = SelectMouvements(TSelectionMouvements::PrefixeNumero, EtablissementSession(),
+                                          prefixe, TFiltreOrigine::Toutes(), condition);
+    return std::any_of(comptes.cbegin(), comptes.cend(),
+                       [](const TMouvementsCompte& compte) { return compte.Debit != compte.Credit; });
+}
+
+QList<TStockEnCours> TdmTavoModIB::SelectStocksEnCours(int racine, bool avecMouvements) {
+    // The account of the reference account is read unless only accounts with lines are wanted, where it
+    // is read for the variation accounts of class 6 alone.
+    const bool avecCompte = !avecMouvements || racine == 6;
+    QString sql =
+        QStringLiteral("SELECT DISTINCT SEC.NUMERO_CPT_REF_PLAN, SEC.NUMERO_CPT_REF, CRP.COMPTE_REFERENCE_ID,"
+                       " CRP.LIBELLE, CCG2.COMPTE_CG_ID");
+    if (avecCompte)
+        sql += QStringLiteral(", CCG.COMPTE_CG_ID");
+    sql += QStringLiteral(" FROM STOCKS_ENCOURS SEC"
+                          " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.NUMERO = SEC.NUMERO_CPT_REF_PLAN"
+                          " AND SEC.NUMERO_CPT_REF LIKE :RACINE"
+                          " JOIN COMPTES_CG CCG ON CCG.COMPTE_REFERENCE_ID = CRP.COMPTE_REFERENCE_ID"
+                          " AND CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                          " JOIN COMPTES_CG CCG2 ON CCG2.NUMERO = SEC.NUMERO_CPT_REF"
+                          " AND CCG2.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
+    if (avecMouvements)
+        sql += QStringLiteral(" JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID");
+    sql += QStringLiteral(" ORDER BY SEC.NUMERO_CPT_REF, SEC.NUMERO_CPT_REF_PLAN");
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(requete, sql,
+                              {{QStringLiteral(":RACINE"), QString::number(racine) + QLatin1Char('%')},
+                               {QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}});
+    QList<TStockEnCours> lignes;
+    while (requete.next()) {
+        TStockEnCours ligne;
+        ligne.NumeroCptRefPlan = requete.value(0).toString();
+        ligne.NumeroCptRef = requete.value(1).toString();
+        ligne.CompteReferenceId = requete.value(2).toInt();
+        ligne.Libelle = requete.value(3).toString();
+        ligne.CompteCgIdVariation = requete.value(4).toInt();
+        if (avecCompte)
+            ligne.CompteCgId = requete.value(5).toInt();
+        lignes << ligne;
+    }
+    return lignes;
+}

@@ -1,0 +1,142 @@
+#include "UdmTavoModIBSql.h"
+
+#include "Exceptions.h"
+#include "ServerLog.h"
+#include "TypeDefs.h"
+#include "UGlobals.h"
+
+#include <QVariant>
+
+namespace CalculsSql {
+
+namespace {
+
+__extension__ typedef __int128 Entier128;
+
+QString ConditionEtablissements(const QStringList& etablissements, TParametresSql& parametres) {
+    if (etablissements.size() == 1) {
+        parametres.insert(QStringLiteral(":ETABLISSEMENT_ID"), etablissements.constFirst());
+        return QStringLiteral("CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
+    }
+    QStringList marques;
+    for (qsizetype i = 0; i < etablissements.size(); ++i) {
+        const QString marque = QStringLiteral(":ETABLISSEMENT_%1").arg(i);
+        parametres.insert(marque, etablissements.at(i));
+        marques << marque;
+    }
+    // An empty list selects nothing rather than everything.
+    return marques.isEmpty()
+               ? QStringLiteral("1 = 0")
+               : QStringLiteral("CCG.ETABLISSEMENT_ID IN (%1)").arg(marques.join(QStringLiteral(", ")));
+}
+
+QString ConditionOrigine(const TFiltreOrigine& origine, TParametresSql& parametres) {
+    parametres.insert(QStringLiteral(":ORIGINE"), origine.Origine());
+    if (!origine.Exclure())
+        return QStringLiteral("ECR.ORIGINE = :ORIGINE");
+    // An entry without origin is an ordinary entry of the year: no exclusion drops it.
+    if (origine.SecondeOrigine().isEmpty())
+        return QStringLiteral("(ECR.ORIGINE IS NULL OR ECR.ORIGINE <> :ORIGINE)");
+    parametres.insert(QStringLiteral(":SECONDE_ORIGINE"), origine.SecondeOrigine());
+    return QStringLiteral(
+        "(ECR.ORIGINE IS NULL OR (ECR.ORIGINE <> :ORIGINE AND ECR.ORIGINE <> :SECONDE_ORIGINE))");
+}
+
+} // namespace
+
+QString EtablissementSession() {
+    return EtablissementCourant ? EtablissementCourant->Id : QString();
+}
+
+Montant PremierMontant(QSqlQuery& requete) {
+    return requete.next() ? MontantColonne(requete, 0) : Montant();
+}
+
+int PremierEntier(QSqlQuery& requete) {
+    return requete.next() ? requete.value(0).toInt() : 0;
+}
+
+QString SourceMouvements(TSelectionMouvements selection, const QStringList& etablissements,
+                         const QString& valeur, const TFiltreOrigine& origine,
+                         const TConditionMouvements& condition, TParametresSql& parametres) {
+    QString sql = QStringLiteral(
+        " FROM COMPTES_CG CCG"
+        " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID");
+    QStringList conditions{ConditionEtablissements(etablissements, parametres)};
+    switch (selection) {
+    case TSelectionMouvements::Compte: {
+        bool ok = false;
+        const int compte = valeur.trimmed().toInt(&ok);
+        if (!ok)
+            throw EConvertError(
+                QStringLiteral("'%1' n'est pas un identifiant de compte valide.").arg(valeur));
+        parametres.insert(QStringLiteral(":VALEUR"), compte);
+        conditions << QStringLiteral("CCG.COMPTE_CG_ID = :VALEUR");
+        break;
+    }
+    case TSelectionMouvements::Fonction:
+        parametres.insert(QStringLiteral(":VALEUR"), valeur);
+        sql += QStringLiteral(" JOIN FONCTION_COMPTE FOC ON FOC.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
+                              " AND FOC.FONCTION_ID = :VALEUR");
+        break;
+    case TSelectionMouvements::PrefixeNumero:
+        parametres.insert(QStringLiteral(":VALEUR"), valeur + QLatin1Char('%'));
+        conditions << QStringLiteral("UPPER(CCG.NUMERO) LIKE UPPER(:VALEUR)");
+        break;
+    case TSelectionMouvements::HorsPrefixeNumero:
+        parametres.insert(QStringLiteral(":VALEUR"), valeur + QLatin1Char('%'));
+        conditions << QStringLiteral("UPPER(CCG.NUMERO) NOT LIKE UPPER(:VALEUR)");
+        break;
+    case TSelectionMouvements::Autorisation:
+        parametres.insert(QStringLiteral(":VALEUR"), valeur);
+        sql += QStringLiteral(" JOIN AUTORISE_COMPTE AUC ON AUC.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
+                              " AND AUC.AUTORISATION_ID = :VALEUR");
+        break;
+    case TSelectionMouvements::Aucune:
+        break;
+    }
+    sql += QStringLiteral(" JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID");
+    if (origine.Filtre())
+        sql += QStringLiteral(" JOIN ECRITURES ECR ON ECR.ECRITURE_ID = LEC.ECRITURE_ID AND ") +
+               ConditionOrigine(origine, parametres);
+    switch (condition.Genre) {
+    case TConditionMouvements::Aucune:
+        break;
+    case TConditionMouvements::Classes67:
+        conditions << QStringLiteral("(CCG.CLASSE = '6' OR CCG.CLASSE = '7')");
+        break;
+    case TConditionMouvements::HorsPrefixe:
+        parametres.insert(QStringLiteral(":EXCLUSION"), condition.Valeur + QLatin1Char('%'));
+        conditions << QStringLiteral("UPPER(CCG.NUMERO) NOT LIKE UPPER(:EXCLUSION)");
+        break;
+    }
+    return sql + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+QString TexteErreur(const std::exception& erreur) {
+    if (const auto* e = dynamic_cast<const Exception*>(&erreur))
+        return e->Message();
+    return QString::fromUtf8(erreur.what());
+}
+
+void JournaliserErreur(const QString& message, const QString& detail) {
+    if (ServerLogGlobal)
+        ServerLogGlobal->AddMsgError(message, detail);
+}
+
+Montant Quotient(const Montant& numerateur, const Montant& denominateur, std::int64_t facteur) {
+    if (denominateur.estNul())
+        return Montant();
+    // Both amounts are in ten-thousandths: the quotient in ten-thousandths is n × f × 10000 ÷ d.
+    const Entier128 dividende = Entier128(numerateur.dixMilliemes()) * facteur * Montant::Echelle;
+    const Entier128 diviseur = denominateur.dixMilliemes();
+    Entier128 quotient = dividende / diviseur;
+    const Entier128 reste = dividende % diviseur;
+    const Entier128 resteAbsolu = reste < 0 ? -reste : reste;
+    const Entier128 diviseurAbsolu = diviseur < 0 ? -diviseur : diviseur;
+    if (resteAbsolu * 2 >= diviseurAbsolu)
+        quotient += ((dividende < 0) != (diviseur < 0)) ? -1 : 1;
+    return Montant::depuisDixMilliemes(static_cast<std::int64_t>(quotient));
+}
+
+} // namespace CalculsSql

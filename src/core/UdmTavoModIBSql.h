@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ModeleModule.h"
+#include "Montant.h"
+#include "UdmTavoModIBTypes.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <exception>
+
+// Pieces of SQL and reading helpers shared by the computations of TdmTavoModIB. Every value is bound;
+// the only texts put into the SQL come from the closed sets of the selection types.
+namespace CalculsSql {
+
+// The session establishment's identifier (every computation reads the session's establishment).
+QString EtablissementSession();
+
+// The first column of the first row of a query that was just run: 0 for no row or NULL.
+Montant PremierMontant(QSqlQuery& requete);
+int PremierEntier(QSqlQuery& requete);
+
+// Column `colonne` of the current row as an amount (NULL is 0).
+inline Montant MontantColonne(const QSqlQuery& requete, int colonne) {
+    return Montant::depuisSql(requete.value(colonne));
+}
+
+// "FROM ..." of a ledger selection: the entry lines of the establishments' accounts (joined to the
+// reference plan), restricted by the selection, the origin of their entries and the condition. The
+// establishment is bound once, or as a list when there are several.
+QString SourceMouvements(TSelectionMouvements selection, const QStringList& etablissements,
+                         const QString& valeur, const TFiltreOrigine& origine,
+                         const TConditionMouvements& condition, TParametresSql& parametres);
+
+// The French text of a failure, as the log and the dialogs show it.
+QString TexteErreur(const std::exception& erreur);
+// An error line of the session's log (lost when there is no log client).
+void JournaliserErreur(const QString& message, const QString& detail);
+
+// numerateur × facteur ÷ denominateur on the exact values, rounded half away from zero to four decimals;
+// 0 when the denominator is 0.
+Montant Quotient(const Montant& numerateur, const Montant& denominateur, std::int64_t facteur);
+
+} // namespace CalculsSql
