@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 Annee::Annee(Sortie& s, std::uint64_t graine, bool g)
-    : sortie(s), hasard(graine), grandLivre(*this), grand(g), echelle(g ? 45 : 1) {}
+    : sortie(s), hasard(graine), grandLivre(*this), grand(g), echelle(g ? 75 : 1) {}
 
 QString Annee::baseBudget(const Etablissement& e) {
     return e.budgetImporte ? QStringLiteral("lurvtavo16a") + e.id.toLower() : baseAnnuelle();

@@ -5,12 +5,9 @@
 // budget accounting lives in an imported budget database). The same seed gives the same year.
 // --grand writes the large year of the benchmarks: about forty establishments, a million ledger lines.
 
-#include "Annee.h"
-#include "Familles.h"
-#include "Sortie.h"
+#include "Generateur.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTextStream>
 
 #include <exception>
@@ -49,34 +46,9 @@ int main(int argc, char** argv) {
         return usage();
 
     try {
-        if (!QDir().mkpath(dossier))
-            throw std::runtime_error("cannot create " + dossier.toStdString());
-        Sortie sortie(dossier);
-        Annee annee(sortie, graine, grand);
-        genererEtablissements(annee);
-        genererUtilisateurs(annee);
-        genererReferentiel(annee);
-        genererLiaisonsSacd(annee);
-        genererBudget(annee);
-        genererOuverture(annee);
-        genererExecution(annee);
-        genererHistorique(annee);
-        annee.grandLivre.terminer();
-
-        // GEN_ID() goes on after the highest identifier of the demo.
-        sortie.table(Annee::baseAnnuelle(), QStringLiteral("gen_identifiant"), {QStringLiteral("ID")})
-            .ligne({annee.dernierId()});
-        sortie.table(Annee::baseAnnuelle(), QStringLiteral("gen_numero_debiteur"), {QStringLiteral("ID")})
-            .ligne({1});
-
-        QStringList importes;
-        for (const Etablissement& e : annee.etablissements)
-            if (e.budgetImporte)
-                importes << e.id;
-        sortie.terminer(importes);
-        QTextStream(stdout) << "demogen: " << annee.etablissements.size() << " establishments, "
-                            << sortie.nombreLignes(Annee::baseAnnuelle(), QStringLiteral("LIGNES_ECRITURES"))
-                            << " ledger lines\n";
+        const Bilan bilan = genererAnnee(dossier, graine, grand);
+        QTextStream(stdout) << "demogen: " << bilan.etablissements << " establishments, "
+                            << bilan.lignesEcritures << " ledger lines\n";
     } catch (const std::exception& e) {
         QTextStream(stderr) << "demogen: " << e.what() << '\n';
         return 1;

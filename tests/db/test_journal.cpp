@@ -1,0 +1,293 @@
+// The server journal as the application drives it: two sessions on the application's account, each
+// starting its transactions with new_transaction and committing under the lock "kelm_journal" with
+// fin_transaction, test_concurrence(), COMMIT and RAZ_transaction.
+
+#include "TestDatabase.h"
+#include "support/Requetes.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+using namespace requetes;
+
+namespace {
+
+// A session of the application on the main connection, with the journalled transaction protocol.
+class Session {
+public:
+    explicit Session(const QString& nom) : m_nom(nom), m_db(TestDatabase::session(nom)) {}
+    ~Session() {
+        m_db = QSqlDatabase();
+        TestDatabase::fermer(m_nom);
+    }
+
+    QSqlDatabase& db() { return m_db; }
+    qint64 connexion() { return entier(m_db, QStringLiteral("SELECT CONNECTION_ID()")); }
+
+    void commencer() {
+        executer(m_db, QStringLiteral("CALL new_transaction()"));
+        EXPECT_TRUE(m_db.transaction()) << m_db.lastError().text().toStdString();
+    }
+
+    // The journalled commit: the answer of test_concurrence(); a positive answer rolls back.
+    qint64 valider() {
+        EXPECT_EQ(entier(m_db, QStringLiteral("SELECT GET_LOCK('kelm_journal', 5)")), 1);
+        executer(m_db, QStringLiteral("CALL fin_transaction()"));
+        const qint64 conflits = entier(m_db, QStringLiteral("SELECT test_concurrence()"));
+        if (conflits > 0) {
+            annuler();
+        } else {
+            EXPECT_TRUE(m_db.commit()) << m_db.lastError().text().toStdString();
+            executer(m_db, QStringLiteral("CALL RAZ_transaction()"));
+        }
+        executer(m_db, QStringLiteral("SELECT RELEASE_LOCK('kelm_journal')"));
+        return conflits;
+    }
+
+    void annuler() {
+        m_db.rollback();
+        executer(m_db, QStringLiteral("CALL rollback_transaction()"));
+    }
+
+    bool modifierTelephone(const QString& etablissement, const QString& telephone) {
+        return executer(m_db,
+                        QStringLiteral("UPDATE ETABLISSEMENTS SET TELEPHONE = ? WHERE ETABLISSEMENT_ID = ?"),
+                        {telephone, etablissement});
+    }
+
+private:
+    QString m_nom;
+    QSqlDatabase m_db;
+};
+
+const QString Parc = QStringLiteral("0690002B");
+const QString Erables = QStringLiteral("0690003C");
+
+QString telephone(const QString& etablissement) {
+    return valeur(TestDatabase::session(QStringLiteral("lecture")),
+                  QStringLiteral("SELECT TELEPHONE FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = ?"),
+                  {etablissement})
+        .toString();
+}
+
+qint64 lignesJournal(const QString& table) {
+    return entier(TestDatabase::administrateur(QStringLiteral("admin")),
+                  QStringLiteral("SELECT COUNT(*) FROM ") + table);
+}
+
+class Journal : public TestAvecBase {
+protected:
+    void TearDown() override {
+        TestDatabase::executerSql(
+            QStringLiteral("UPDATE JOURNAL_ESSAIS SET FORCER_CONCURRENCE = NULL, TRACER_APPELS = 'N';"));
+        TestDatabase::fermer(QStringLiteral("lecture"));
+        TestDatabase::fermer(QStringLiteral("admin"));
+    }
+};
+
+// What the second committer's test answers, by what the first session did to the row meanwhile.
+struct CasConcurrence {
+    const char* nom;
+    const char* rangeeAutre; // row the other session changes
+    bool autreValide;        // the other session commits (else rolls back)
+    bool autreAvant;         // the other session's work is over before this transaction begins
+    bool conflit;
+};
+
+class Concurrence : public Journal, public ::testing::WithParamInterface<CasConcurrence> {};
+
+TEST_P(Concurrence, LeSecondValideurApprendCeQueLAutreAModifie) {
+    const CasConcurrence& cas = GetParam();
+    Session a(QStringLiteral("a"));
+    Session b(QStringLiteral("b"));
+    const QString rangeeAutre = QString::fromLatin1(cas.rangeeAutre);
+
+    auto travailDeB = [&] {
+        b.commencer();
+        ASSERT_TRUE(b.modifierTelephone(rangeeAutre, QStringLiteral("04 00 00 00 02")));
+        if (cas.autreValide)
+            EXPECT_EQ(b.valider(), 0) << "the first committer never conflicts";
+        else
+            b.annuler();
+    };
+    if (cas.autreAvant)
+        travailDeB();
+    a.commencer();
+    // The snapshot is taken before the other session works.
+    EXPECT_FALSE(telephone(Parc).isEmpty());
+    if (!cas.autreAvant)
+        travailDeB();
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 01")));
+    const qint64 conflits = a.valider();
+
+    if (cas.conflit) {
+        EXPECT_GT(conflits, 0);
+        EXPECT_NE(telephone(Parc), QStringLiteral("04 00 00 00 01"))
+            << "a conflicting transaction is rolled back";
+    } else {
+        EXPECT_EQ(conflits, 0);
+        EXPECT_EQ(telephone(Parc), QStringLiteral("04 00 00 00 01"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, Concurrence,
+    ::testing::Values(CasConcurrence{"MemeRangee", "0690002B", true, false, true},
+                      CasConcurrence{"AutreRangee", "0690003C", true, false, false},
+                      CasConcurrence{"ValideeAvantLeDebut", "0690002B", true, true, false},
+                      CasConcurrence{"AnnuleeParLAutre", "0690002B", false, false, false}),
+    [](const ::testing::TestParamInfo<CasConcurrence>& cas) { return std::string(cas.param.nom); });
+
+// A write outside any journalled transaction (an autocommitted statement, or a sibling application
+// that does not journal) never fails and counts as a committed change.
+TEST_F(Journal, UneEcritureHorsTransactionJournaliseeCompteCommeValidee) {
+    Session a(QStringLiteral("a"));
+    Session b(QStringLiteral("b"));
+    a.commencer();
+    EXPECT_FALSE(telephone(Parc).isEmpty());
+    ASSERT_TRUE(b.modifierTelephone(Parc, QStringLiteral("04 00 00 00 09"))) << "autocommit";
+    executer(b.db(), QStringLiteral("CALL RAZ_transaction()"));
+    ASSERT_TRUE(b.db().transaction());
+    ASSERT_TRUE(b.modifierTelephone(Erables, QStringLiteral("04 00 00 00 08")));
+    ASSERT_TRUE(b.db().commit());
+
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 01")));
+    ASSERT_TRUE(a.modifierTelephone(Erables, QStringLiteral("04 00 00 00 01")));
+    EXPECT_EQ(a.valider(), 2);
+    EXPECT_EQ(telephone(Parc), QStringLiteral("04 00 00 00 09"));
+}
+
+// Rows of a table keyed on several columns, deleted and inserted again: the same key.
+TEST_F(Journal, UneLigneSupprimeeEtRecreeEstLaMemeLigne) {
+    Session a(QStringLiteral("a"));
+    Session b(QStringLiteral("b"));
+    const QVariantList cle{Parc, 10};
+    a.commencer();
+    b.commencer();
+    ASSERT_TRUE(executer(
+        b.db(),
+        QStringLiteral(
+            "UPDATE RAPPELS_RESULTATS SET MONTANT = 1 WHERE ETABLISSEMENT_ID = ? AND TYPE_RESULTAT_ID = ?"),
+        cle));
+    EXPECT_EQ(b.valider(), 0);
+    ASSERT_TRUE(
+        executer(a.db(), QStringLiteral("DELETE FROM RAPPELS_RESULTATS WHERE ETABLISSEMENT_ID = ?"), {Parc}));
+    ASSERT_TRUE(executer(
+        a.db(),
+        QStringLiteral(
+            "INSERT INTO RAPPELS_RESULTATS (ETABLISSEMENT_ID, TYPE_RESULTAT_ID, MONTANT) VALUES (?, ?, 2)"),
+        cle));
+    EXPECT_EQ(a.valider(), 1);
+}
+
+// A transaction's own rows wait until its commit: another transaction that began before that commit
+// sees them as changed after it began, one that begins after does not.
+TEST_F(Journal, LesLignesDUneTransactionNeComptentQuApresSaValidation) {
+    Session a(QStringLiteral("a"));
+    Session b(QStringLiteral("b"));
+    Session c(QStringLiteral("c"));
+    a.commencer();
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 01")));
+    b.commencer();
+    EXPECT_EQ(a.valider(), 0);
+    c.commencer();
+    ASSERT_TRUE(b.modifierTelephone(Parc, QStringLiteral("04 00 00 00 02")));
+    EXPECT_GT(b.valider(), 0);
+    ASSERT_TRUE(c.modifierTelephone(Parc, QStringLiteral("04 00 00 00 03")));
+    EXPECT_EQ(c.valider(), 0);
+}
+
+// Nothing is left behind once every session has ended its transactions and run: the journal does
+// not grow over a year of commits.
+TEST_F(Journal, RienNeResteQuandToutesLesTransactionsSontFinies) {
+    qint64 partie = 0;
+    {
+        Session a(QStringLiteral("a"));
+        Session b(QStringLiteral("b"));
+        for (int i = 0; i < 3; ++i) {
+            a.commencer();
+            ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 %1").arg(i)));
+            EXPECT_EQ(a.valider(), 0);
+            b.commencer();
+            ASSERT_TRUE(b.modifierTelephone(Erables, QStringLiteral("04 00 00 00 %1").arg(i)));
+            b.annuler();
+        }
+        // A session that ends with its transaction open leaves pending rows behind.
+        Session c(QStringLiteral("c"));
+        c.commencer();
+        ASSERT_TRUE(c.modifierTelephone(Erables, QStringLiteral("04 00 00 00 07")));
+        c.annuler();
+        c.commencer();
+        partie = c.connexion();
+        executer(a.db(), QStringLiteral("CALL vide_journal()"));
+        executer(b.db(), QStringLiteral("CALL vide_journal()"));
+    }
+    // The server forgets a closed connection a moment after the client closed it.
+    QSqlDatabase admin = TestDatabase::administrateur(QStringLiteral("admin"));
+    for (int essai = 0; essai < 100; ++essai) {
+        if (entier(admin, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+                   {partie}) == 0)
+            break;
+        QThread::msleep(50);
+    }
+    Session d(QStringLiteral("d"));
+    executer(d.db(), QStringLiteral("CALL vide_journal()"));
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_TRANSACTIONS")), 0);
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_EN_COURS")), 0);
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_VALIDES")), 0);
+}
+
+// Without a journalled transaction the test answers 0, and RAZ_transaction and rollback_transaction
+// (called at a start that does not journal, or after a rollback with nothing open) do no harm.
+TEST_F(Journal, SansTransactionJournaliseeLesRoutinesNeFontRien) {
+    Session a(QStringLiteral("a"));
+    EXPECT_EQ(entier(a.db(), QStringLiteral("SELECT test_concurrence()")), 0);
+    EXPECT_TRUE(executer(a.db(), QStringLiteral("CALL rollback_transaction()")));
+    EXPECT_TRUE(executer(a.db(), QStringLiteral("CALL RAZ_transaction()")));
+    EXPECT_TRUE(executer(a.db(), QStringLiteral("CALL fin_transaction()")));
+    EXPECT_TRUE(executer(a.db(), QStringLiteral("CALL vide_journal()")));
+}
+
+TEST_F(Journal, LesCrochetsDEssaiForcentLaReponseEtTracentLesAppels) {
+    Session a(QStringLiteral("a"));
+    a.commencer();
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 01")));
+    EXPECT_EQ(a.valider(), 0) << "both hooks are off after a reload";
+
+    TestDatabase::executerSql(
+        QStringLiteral("UPDATE JOURNAL_ESSAIS SET FORCER_CONCURRENCE = 1, TRACER_APPELS = 'O';"));
+    a.commencer();
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 02")));
+    EXPECT_EQ(a.valider(), 1);
+    EXPECT_EQ(telephone(Parc), QStringLiteral("04 00 00 00 01"));
+    a.commencer();
+    entier(a.db(), QStringLiteral("SELECT GEN_ID()"));
+    a.annuler();
+    executer(a.db(), QStringLiteral("CALL vide_journal()"));
+
+    QStringList appels;
+    for (const QVariantList& l :
+         lignes(TestDatabase::administrateur(QStringLiteral("admin")),
+                QStringLiteral("SELECT ROUTINE FROM JOURNAL_APPELS WHERE CONNEXION_ID = ? ORDER BY APPEL_ID"),
+                {a.connexion()}))
+        appels << l[0].toString();
+    EXPECT_EQ(appels, (QStringList{QStringLiteral("new_transaction"), QStringLiteral("fin_transaction"),
+                                   QStringLiteral("test_concurrence"), QStringLiteral("rollback_transaction"),
+                                   QStringLiteral("new_transaction"), QStringLiteral("GEN_ID"),
+                                   QStringLiteral("rollback_transaction"), QStringLiteral("vide_journal")}));
+}
+
+// The lock of the journalled commit: a second committer waits 5 seconds, then gives up with 0.
+TEST_F(Journal, LeVerrouDuJournalFaitAttendrePuisEchouer) {
+    Session a(QStringLiteral("a"));
+    Session b(QStringLiteral("b"));
+    ASSERT_EQ(entier(a.db(), QStringLiteral("SELECT GET_LOCK('kelm_journal', 5)")), 1);
+    EXPECT_EQ(entier(b.db(), QStringLiteral("SELECT IS_USED_LOCK('kelm_journal')")), a.connexion());
+    EXPECT_EQ(entier(b.db(), QStringLiteral("SELECT GET_LOCK('kelm_journal', 5)")), 0);
+    EXPECT_EQ(entier(a.db(), QStringLiteral("SELECT RELEASE_LOCK('kelm_journal')")), 1);
+    EXPECT_EQ(entier(b.db(), QStringLiteral("SELECT GET_LOCK('kelm_journal', 5)")), 1);
+    EXPECT_EQ(entier(b.db(), QStringLiteral("SELECT RELEASE_LOCK('kelm_journal')")), 1);
+}
+
+} // namespace
