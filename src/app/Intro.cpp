@@ -1,0 +1,72 @@
+#include "Intro.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+TfrmIntro* frmIntro = nullptr;
+
+namespace {
+
+QLabel* Etiquette(QWidget* parent, const QString& texte, const QRect& place) {
+    auto* etiquette = new QLabel(texte, parent);
+    etiquette->setGeometry(place);
+    return etiquette;
+}
+
+} // namespace
+
+TfrmIntro::TfrmIntro(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setFixedSize(467, 261);
+    setAutoFillBackground(true);
+    setPalette(QPalette(Qt::white));
+
+    QLabel* bandeau = Etiquette(this, QStringLiteral("Ordanel"), QRect(0, 0, 467, 24));
+    bandeau->setStyleSheet(QStringLiteral("background: black; color: white; padding-left: 8px;"));
+
+    QLabel* titre = Etiquette(this, QStringLiteral("Ordanel"), QRect(170, 60, 280, 36));
+    QFont police(QStringLiteral("Tahoma"));
+    police.setPixelSize(21);
+    police.setBold(true);
+    titre->setFont(police);
+
+    lVersion = Etiquette(this, QString(), QRect(170, 104, 280, 20));
+
+    QLabel* chargement =
+        Etiquette(this, QStringLiteral(" Chargement en cours... "), QRect(170, 170, 180, 22));
+    chargement->setStyleSheet(QStringLiteral("background: grey; color: white;"));
+    Etiquette(this, QStringLiteral("Veuillez patienter..."), QRect(170, 200, 280, 20));
+
+    if (const QScreen* ecran = QGuiApplication::primaryScreen())
+        move(ecran->availableGeometry().center() - rect().center());
+}
+
+void TfrmIntro::showEvent(QShowEvent* evenement) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lVersion->setText(QStringLiteral("Version  14.1.1 du 18 novembre 2016"));
+    QWidget::showEvent(evenement);
+}
+
+void TfrmIntro::hideEvent(QHideEvent* evenement) {
+    QApplication::restoreOverrideCursor();
+    QWidget::hideEvent(evenement);
+}
+
+// The picture on the left: a closed ledger with the year's balance line.
+void TfrmIntro::paintEvent(QPaintEvent* evenement) {
+    QWidget::paintEvent(evenement);
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    const QRectF livre(30, 60, 110, 150);
+    peintre.setPen(QPen(QColor(30, 50, 90), 2));
+    peintre.setBrush(QColor(45, 80, 140));
+    peintre.drawRoundedRect(livre, 6, 6);
+    peintre.setBrush(QColor(240, 236, 220));
+    peintre.drawRect(QRectF(livre.left() + 14, livre.top() + 30, livre.width() - 28, 60));
+    peintre.setPen(QPen(QColor(45, 80, 140), 2));
+    for (int ligne = 0; ligne < 4; ++ligne) {
+        const qreal y = livre.top() + 42 + ligne * 12;
+        peintre.drawLine(QPointF(livre.left() + 22, y), QPointF(livre.right() - 22, y));
+    }
+}
