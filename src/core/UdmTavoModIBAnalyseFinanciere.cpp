@@ -1,0 +1,114 @@
+#include "UdmTavoModIB.h"
+
+#include "UdmTavoModIBSql.h"
+
+using namespace CalculsSql;
+
+namespace {
+
+// The year's own entries, without the opening entries and this application's closing entries; the
+// previous year ("N1") reads the opening entries.
+TFiltreOrigine EntreesAnnee(const QString& variante) {
+    return variante == QLatin1String("N1") ? TFiltreOrigine::Seulement(QStringLiteral("BE"))
+                                           : TFiltreOrigine::Hors(QStringLiteral("BE"), QStringLiteral("VZ"));
+}
+
+// A ratio in percent, 0 when either term is 0.
+Montant Pourcentage(const Montant& numerateur, const Montant& denominateur) {
+    if (numerateur.estNul())
+        return Montant();
+    return Quotient(numerateur, denominateur, 100);
+}
+
+} // namespace
+
+Montant TdmTavoModIB::CalculerFDR(const QString& variante) {
+    Montant debit1;
+    Montant credit1;
+    Montant debit2;
+    Montant credit2;
+    SommerMouvements(debit1, credit1, TSelectionMouvements::Autorisation, QStringLiteral("FDRC1"),
+                     TFiltreOrigine::Variante(variante));
+    SommerMouvements(debit2, credit2, TSelectionMouvements::Autorisation, QStringLiteral("FDRC2"),
+                     TFiltreOrigine::Variante(variante));
+    return (credit1 - debit1) - (credit2 - debit2);
+}
+
+Montant TdmTavoModIB::CalculerJFDR(const QString& variante, Montant& jours, const Montant& fdr) {
+    Montant debit;
+    Montant credit;
+    SommerMouvements(debit, credit, TSelectionMouvements::Autorisation, QStringLiteral("JFDR"),
+                     EntreesAnnee(variante));
+    const Montant charges = debit - credit;
+    jours = Quotient(fdr, charges, 360);
+    return charges;
+}
+
+Montant TdmTavoModIB::CalculerBFDR(const QString& variante) {
+    Montant debiteurs;
+    Montant crediteurs;
+    SommerSoldes(4, debiteurs, true, QStringLiteral("BFDR1"), TFiltreOrigine::Variante(variante));
+    SommerSoldes(4, crediteurs, false, QStringLiteral("BFDR2"), TFiltreOrigine::Variante(variante));
+    return debiteurs - crediteurs;
+}
+
+Montant TdmTavoModIB::CalculerRatioTMCP(const Montant& base) {
+    Montant crediteurs;
+    SommerSoldes(4, crediteurs, false, QStringLiteral("TMCP"), TFiltreOrigine::Toutes());
+    return Pourcentage(crediteurs, base);
+}
+
+Montant TdmTavoModIB::CalculerRatioClients(const QString& variante) {
+    Montant clients;
+    SommerSoldes(1, clients, true, QStringLiteral("CLIEN"), TFiltreOrigine::Toutes());
+    Montant debit;
+    Montant credit;
+    SommerMouvements(debit, credit, TSelectionMouvements::Fonction, QStringLiteral("VPRES"),
+                     EntreesAnnee(variante));
+    return Pourcentage(clients, credit - debit);
+}
+
+Montant TdmTavoModIB::CalculerTresorerie(const QString& variante, const Montant& base) {
+    Montant debit;
+    Montant credit;
+    SommerMouvements(debit, credit, TSelectionMouvements::Fonction, QStringLiteral("TRSRV"),
+                     TFiltreOrigine::Variante(variante));
+    // The balance counts whatever its sense.
+    return base + (debit - credit).valeurAbsolue();
+}
+
+Montant TdmTavoModIB::CalculerCAF(Montant& resultat) {
+    // The year's entries: the opening entries left out, the class 6/7 closing entries kept.
+    const TFiltreOrigine annee = TFiltreOrigine::Hors(QStringLiteral("BE"));
+    Montant debit;
+    Montant credit;
+    for (const QString& classe : {QStringLiteral("6"), QStringLiteral("7")}) {
+        Montant d;
+        Montant c;
+        SommerMouvements(d, c, TSelectionMouvements::PrefixeNumero, classe, annee);
+        debit += d;
+        credit += c;
+    }
+    resultat = credit - debit;
+    // The calculated charges are added back and the calculated products taken off.
+    debit = Montant();
+    credit = Montant();
+    for (const QString& autorisation : {QStringLiteral("CAFD"), QStringLiteral("CAFR")}) {
+        Montant d;
+        Montant c;
+        SommerMouvements(d, c, TSelectionMouvements::Autorisation, autorisation, annee);
+        debit += d;
+        credit += c;
+    }
+    return resultat + debit - credit;
+}
+
+Montant TdmTavoModIB::CalculerCAFBudgetaire(Montant& resultat) {
+    resultat = ResultatFonctionnement();
+    const QString tousServices;
+    const Montant charges = ExecutionLiquidations(QStringLiteral("CAFD"), tousServices) -
+                            ExecutionReversements(QStringLiteral("CAFD"), tousServices);
+    const Montant produits = ExecutionRecettes(QStringLiteral("CAFR"), tousServices) -
+                             ExecutionAnnulations(QStringLiteral("CAFR"), tousServices);
+    return resultat + charges - produits;
+}
