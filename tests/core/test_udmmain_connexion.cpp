@@ -5,11 +5,15 @@
 #include "TestDatabase.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
+#include "UUtils.h"
 #include "UdmMain.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -241,6 +245,44 @@ TEST_F(Connexion, BaseLurvAbsente) {
     EtablissementCourant = nullptr;
     EXPECT_TRUE(m_messages.messages().isEmpty()) << m_messages.textes().join(u'|').toStdString();
     EXPECT_FALSE(TFinApplication::Demandee());
+}
+
+// The run's working folder: its "*.tmp" files go at the end of the run, and the folder with them unless
+// something else is left in it.
+TEST(RepertoireTravail, CreeEtVide) {
+    QTemporaryDir temporaire;
+    const QByteArray avant = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporaire.path().toUtf8());
+    InitRepertoireTravail();
+    EXPECT_EQ(RepertoireTravail, temporaire.path() + QStringLiteral("/kelm/TAVO2016/"));
+    ASSERT_TRUE(QDir(RepertoireTravail).exists());
+    for (const QString& nom :
+         {QStringLiteral("a.tmp"), QStringLiteral(".b.tmp"), QStringLiteral("garde.txt")}) {
+        QFile fichier(RepertoireTravail + nom);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    }
+    ViderRepertoireTravail();
+    EXPECT_EQ(QDir(RepertoireTravail).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("garde.txt")});
+    QFile::remove(RepertoireTravail + QStringLiteral("garde.txt"));
+    ViderRepertoireTravail();
+    EXPECT_FALSE(QDir(RepertoireTravail).exists());
+    EXPECT_TRUE(QDir(temporaire.path() + QStringLiteral("/kelm")).exists());
+    if (avant.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", avant);
+}
+
+// Display texts of result fields: a NULL shows nothing, not a zero or a default date.
+TEST(TextesDeChamps, NulEtValeurs) {
+    FormatDateCourt = QStringLiteral("dd/MM/yyyy");
+    EXPECT_EQ(TdmMain::GetTexteDate(QVariant(QMetaType::fromType<QDate>())), QString());
+    EXPECT_EQ(TdmMain::GetTexteDate(QDate(2016, 12, 31)), QStringLiteral("31/12/2016"));
+    EXPECT_EQ(TdmMain::GetTexteMontant(QVariant(QMetaType::fromType<QString>())), QString());
+    EXPECT_EQ(TdmMain::GetTexteMontant(QStringLiteral("0.0000")), FormaterMontant(Montant()));
+    EXPECT_EQ(TdmMain::GetTexteMontant(QStringLiteral("-1234.5000")),
+              FormaterMontant(Montant::depuisDixMilliemes(-12345000)));
 }
 
 } // namespace
