@@ -293,7 +293,7 @@ TEST_F(Demo, LeSupportRefleteLeBudgetAnnexe) {
         "JOIN kelm2016.COMPTES_CG C ON C.COMPTE_CG_ID = L.COMPTE_CG_ID WHERE C.ETABLISSEMENT_ID = ? AND "
         "C.NUMERO = ?");
     const QString support = QStringLiteral("0690001A"), sacd = QStringLiteral("0690004D");
-    const Montant tresorSacd = montant(d, solde, {sacd, QStringLiteral("5151")});
+    const Montant tresorSacd = montant(d, solde, {sacd, QStringLiteral("515")});
     EXPECT_FALSE(tresorSacd.estNul());
     EXPECT_EQ(montant(d, solde, {support, QStringLiteral("1851")}), -tresorSacd);
     EXPECT_EQ(montant(d, solde, {support, QStringLiteral("1852")}),

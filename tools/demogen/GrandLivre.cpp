@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString CompteTresor = QStringLiteral("5151");
+const QString CompteTresor = QStringLiteral("515");
 const QString LiaisonTresorSacd = QStringLiteral("1851");
 
 QString cleSolde(const QString& etablissement, const QString& numero) {

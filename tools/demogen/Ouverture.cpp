@@ -67,7 +67,7 @@ void genererOuverture(Annee& annee) {
         const Montant tresor = montant(annee, p, 40000, 60000);
         const Montant liaison = montant(annee, p, 8000, 12000);
         b.actif = {{QStringLiteral("2183"), montant(annee, p, 15000, 25000)},
-                   {QStringLiteral("5151"), tresor}};
+                   {QStringLiteral("515"), tresor}};
         b.passif = {{QStringLiteral("28183"), montant(annee, p, 5000, 9000)},
                     {QStringLiteral("102"), montant(annee, p, 10000, 14000)},
                     {QStringLiteral("185"), liaison},
@@ -92,7 +92,7 @@ void genererOuverture(Annee& annee) {
             {QStringLiteral("4112"), montant(annee, p, 6000, 12000)},
             {QStringLiteral("4411"), montant(annee, p, 2000, 5000)},
             {QStringLiteral("486"), montant(annee, p, 300, 900)},
-            {QStringLiteral("5151"), montant(annee, p, 150000, 220000) + tresorSacd},
+            {QStringLiteral("515"), montant(annee, p, 150000, 220000) + tresorSacd},
             // The subsidies already carried to the results (139) are a debit balance.
             {QStringLiteral("139"), montant(annee, p, 4000, 8000)},
         };
