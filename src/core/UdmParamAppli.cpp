@@ -1,0 +1,43 @@
+#include "UdmParamAppli.h"
+
+#include "ServerLog.h"
+#include "TypeDefs.h"
+#include "UGlobals.h"
+#include "UdmTavoModIBSql.h"
+
+TdmParamAppli::TdmParamAppli(QObject* owner) : TdmTavoModIB(owner) {}
+
+bool TdmParamAppli::MotPasseReconnu(const QString& motPasse) {
+    return TdmModeleModule::ExisteDonnees(
+        QStringLiteral("SELECT 1 FROM UTILISATEURS WHERE UTILISATEUR_ID = :UTILISATEUR_ID"
+                       " AND UPPER(MOT_DE_PASSE) = UPPER(:MOT_DE_PASSE)"),
+        {{QStringLiteral(":UTILISATEUR_ID"), UtilisateurCourant->Id()},
+         {QStringLiteral(":MOT_DE_PASSE"), motPasse.trimmed()}});
+}
+
+void TdmParamAppli::MajMotPasse(const QString& nouveau) {
+    if (nouveau.trimmed().isEmpty())
+        return;
+    if (ServerLogGlobal)
+        ServerLogGlobal->AjouterSecret(nouveau);
+    try {
+        QSqlQuery requete;
+        AffecterConnexion(requete, true);
+        TdmModeleModule::Executer(requete,
+                                  QStringLiteral("update UTILISATEURS set MOT_DE_PASSE = :MOT_DE_PASSE where "
+                                                 "UTILISATEUR_ID = :UTILISATEUR_ID"),
+                                  {{QStringLiteral(":MOT_DE_PASSE"), nouveau},
+                                   {QStringLiteral(":UTILISATEUR_ID"), UtilisateurCourant->Id()}});
+    } catch (const std::exception& erreur) {
+        if (ServerLogGlobal)
+            ServerLogGlobal->AddMsgWarning(QStringLiteral("TESMO : impossible de modifier le mot de passe"),
+                                           CalculsSql::TexteErreur(erreur) +
+                                               QStringLiteral(" TfrmParamAppli.MajMotPasse"));
+        throw;
+    }
+}
+
+bool TdmParamAppli::MotPasseUtilisable(const QString& nouveau) {
+    const QString sansBlancs = nouveau.trimmed();
+    return sansBlancs.isEmpty() || sansBlancs == nouveau;
+}
