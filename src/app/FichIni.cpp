@@ -1,28 +1,28 @@
 #include "FichIni.h"
 
+#include "CEdit.h"
+#include "UBoutonsKelm.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmFichIni::TfrmFichIni(QWidget* parent) : QDialog(parent) {
+TfrmFichIni::TfrmFichIni(QWidget* parent) : TCForm(parent) {
     setWindowTitle(QStringLiteral("Création du fichier d'initialisation de l'application"));
     setWindowFlags(windowFlags() | Qt::WindowContextHelpButtonHint);
     setMinimumWidth(417);
 
-    cedNom = new QLineEdit(this);
-    cedNom->setReadOnly(true);
-    BitBtnFich = new QToolButton(this);
+    cedNom = new TCEdit(this);
+    cedNom->setCss(TCEdit::tpDisabled);
+    BitBtnFich = new TBitBtn(this);
     BitBtnFich->setText(QStringLiteral("..."));
+    BitBtnFich->setFixedWidth(28);
     BitBtnFich->setToolTip(QStringLiteral("Sélection du chemin"));
     BitBtnFich->setStatusTip(QStringLiteral("Sélection du chemin"));
-    btOK = new QPushButton(QStringLiteral("OK"), this);
-    btOK->setDefault(true);
-    btAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+    btOK = new TBoutonOK(this);
+    btAnnuler = new TBoutonAnnuler(this);
 
     auto* ligne = new QHBoxLayout;
     ligne->addWidget(new QLabel(QStringLiteral("Fichier  :"), this));
@@ -36,9 +36,7 @@ TfrmFichIni::TfrmFichIni(QWidget* parent) : QDialog(parent) {
     disposition->addLayout(ligne);
     disposition->addLayout(boutons);
 
-    connect(BitBtnFich, &QToolButton::clicked, this, &TfrmFichIni::BitBtnFichClick);
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtnFich, &TBitBtn::OnClick, this, &TfrmFichIni::BitBtnFichClick);
 }
 
 void TfrmFichIni::BitBtnFichClick() {
@@ -48,9 +46,8 @@ void TfrmFichIni::BitBtnFichClick() {
     choix.setDefaultSuffix(QStringLiteral("ini"));
     choix.setNameFilters(
         {QStringLiteral("Fichiers d'initialisation (*.ini)"), QStringLiteral("Tous les fichiers (*.*)")});
-    // Only an existing folder can receive the file; read-only files are not offered.
+    // The file goes into an existing folder; read-only files are not offered.
     choix.setFileMode(QFileDialog::AnyFile);
-    choix.setOption(QFileDialog::ReadOnly, false);
     choix.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Writable);
     choix.selectFile(actuel.fileName());
     if (choix.exec() == QDialog::Accepted && !choix.selectedFiles().isEmpty())
@@ -60,7 +57,7 @@ void TfrmFichIni::BitBtnFichClick() {
 TModalResult OuvrirFichIni(QString& chemin) {
     TfrmFichIni dialogue;
     dialogue.cedNom->setText(chemin);
-    const int resultat = dialogue.exec();
+    const TModalResult resultat = dialogue.exec();
     chemin = dialogue.cedNom->text();
-    return resultat == QDialog::Accepted ? mrOk : mrCancel;
+    return resultat;
 }

@@ -1,23 +1,22 @@
 #pragma once
 
-#include "MessageKelm.h"
+#include "CForm.h"
 
-#include <QDialog>
-
-class QLineEdit;
-class QPushButton;
-class QToolButton;
+class TBitBtn;
+class TBoutonAnnuler;
+class TBoutonOK;
+class TCEdit;
 
 // The first-start dialog: where the INI file of the last user name goes.
-class TfrmFichIni : public QDialog {
+class TfrmFichIni : public TCForm {
     Q_OBJECT
 public:
     explicit TfrmFichIni(QWidget* parent = nullptr);
 
-    QLineEdit* cedNom;
-    QToolButton* BitBtnFich;
-    QPushButton* btOK;
-    QPushButton* btAnnuler;
+    TCEdit* cedNom;
+    TBitBtn* BitBtnFich;
+    TBoutonOK* btOK;
+    TBoutonAnnuler* btAnnuler;
 
     // The save dialog that picks the file; the chosen name, expanded to a full path, goes to cedNom.
     void BitBtnFichClick();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QThread>
 
 TdmMain* dmMain = nullptr;
 
@@ -28,9 +29,9 @@ bool& finDemandee() {
 
 void TFinApplication::Demander() {
     finDemandee() = true;
-    // Ends the event loops that run (a modal dialog's included); before the main loop, nothing runs yet
-    // and the program reads the request instead.
-    if (QCoreApplication::instance())
+    // Ends the event loops that run (a modal dialog's included). Before the main loop none runs: the
+    // start-up reads the request before each of its steps instead, and later dialogs still work.
+    if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
 }
 

@@ -1,7 +1,9 @@
 #include "ApplicationOrdanel.h"
+#include "CEdit.h"
 #include "EnregistreurJournal.h"
 #include "EnregistreurMessages.h"
 #include "Exceptions.h"
+#include "FichIni.h"
 #include "Horloge.h"
 #include "InstallationEssai.h"
 #include "Intro.h"
@@ -9,6 +11,7 @@
 #include "Registre.h"
 #include "TestDatabase.h"
 #include "TypeDefs.h"
+#include "UBoutonsKelm.h"
 #include "UGlobals.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 
@@ -187,6 +191,24 @@ TEST_F(FenetrePrincipale, FinDuSplash) {
     EXPECT_EQ(frmIntro->lVersion->text(), QStringLiteral("Version  14.1.1 du 18 novembre 2016"));
     m_fenetre->show();
     EXPECT_EQ(frmIntro, nullptr);
+}
+
+// The first-start dialog gives back its path and the button pressed.
+TEST(DialogueFichierIni, ResultatEtChemin) {
+    for (const bool valider : {true, false}) {
+        QString chemin = QStringLiteral("/etc/ordanel/Ordanel.ini");
+        QString montre;
+        QTimer::singleShot(0, [&] {
+            auto* dialogue = qobject_cast<TfrmFichIni*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialogue, nullptr);
+            montre = dialogue->cedNom->text();
+            EXPECT_EQ(dialogue->cedNom->Css(), TCEdit::tpDisabled);
+            (valider ? static_cast<QAbstractButton*>(dialogue->btOK) : dialogue->btAnnuler)->click();
+        });
+        EXPECT_EQ(OuvrirFichIni(chemin), valider ? mrOk : mrCancel);
+        EXPECT_EQ(montre, QStringLiteral("/etc/ordanel/Ordanel.ini"));
+        EXPECT_EQ(chemin, QStringLiteral("/etc/ordanel/Ordanel.ini"));
+    }
 }
 
 // A widget whose event handler fails.
