@@ -2,6 +2,7 @@
 
 #include "CModeleDataModule.h"
 #include "Montant.h"
+#include "Rapport.h"
 #include "TypeDefs.h"
 #include "UdmTavoModIBTypes.h"
 
@@ -48,15 +49,67 @@ enum class TModeSolde67 {
     NonSolde = 2,   // not balanced: both 'N'
 };
 
-// The base of the document, wizard and settings modules: the bookkeeping of the Ordanel (piece
-// identifiers, printed marks, flags), the choice of connection for budget tables, and the accounting
-// computations every document shares. The establishment is always the session's (EtablissementCourant),
-// the year the database itself. Database errors rise to the caller, which reports them and rolls back.
+// The base of the document, wizard and settings modules: the document with its common header and its
+// printed flag, the bookkeeping of the Ordanel (piece identifiers, printed marks, flags), the choice of
+// connection for budget tables, and the accounting computations every document shares. The
+// establishment is always the session's (EtablissementCourant), the year the database itself. Database
+// errors rise to the caller, which reports them and rolls back.
 class TdmTavoModIB : public TCDataModule {
     Q_OBJECT
 public:
     explicit TdmTavoModIB(QObject* owner = nullptr);
     ~TdmTavoModIB() override;
+
+    // ---- The document ---------------------------------------------------------------------------------
+
+    // A4 landscape, previewed first (maximised), named "Report" until the document names it ("VZ-Piece
+    // 7"). Its header band carries the common header; descendants add their bands and elements.
+    TRapport pprDocument;
+    TEtiquette* pplLibMinistere = nullptr;
+    TEtiquette* pplMinistere = nullptr;
+    TEtiquette* pplLibAcademie = nullptr;
+    TEtiquette* pplAcademie = nullptr;
+    TEtiquette* pplLibExercice = nullptr;
+    TEtiquette* pplExercice = nullptr;
+    TEtiquette* pplLibEtab = nullptr;
+    TEtiquette* pplNumEtab = nullptr;
+    TEtiquette* pplPatronymeEtab = nullptr;
+    TEtiquette* pplAdresse1 = nullptr;
+    TEtiquette* pplAdresse2 = nullptr;
+    TEtiquette* pplVilleEtab = nullptr;
+    TEtiquette* pplLibEtabSupport = nullptr;
+    TEtiquette* pplNumEtabSupport = nullptr;
+    TEtiquette* pplPatronymeEtabSupport = nullptr;
+    TEtiquette* pplVilleEtabSupport = nullptr;
+    TEtiquette* ppPositionTitre = nullptr; // never shown: where the title goes below a moved-up support block
+    TEtiquette* pplCollectivite = nullptr;
+    TEtiquette* pplLibPiece = nullptr;
+    TEtiquette* pplNumPiece = nullptr; // filled by the document
+    TEtiquette* pplLibDateEdition = nullptr;
+    TEtiquette* pplDateEdition = nullptr;
+    TEtiquette* pplLibNumPage = nullptr;
+    TEtiquette* pplNumPage = nullptr; // filled by the document
+    TMemo* ppmTitre = nullptr;
+
+    // The designed tops of the header's lower lines, and how far the header's lower part moved up at the
+    // last filling (documents that place header elements of their own follow it).
+    Longueur TopNumEtabSupport = 0;
+    Longueur TopVilleEtab = 0;
+    Longueur TopVilleEtabSupport = 0;
+    Longueur TopPositionTitre = 0;
+    Longueur DecalageEntete = 0;
+    // True once a job sent to a printer completed since the document was last laid out.
+    bool Imprime = false;
+
+    // Before each layout: fills the header from the session establishment and clears the printed flag.
+    void pprDocumentBeforePrint();
+    // A job to a printer completed.
+    void pprDocumentPrintingComplete();
+    // A report amount: nothing for NULL, otherwise the amount as the application shows amounts.
+    static QString ppDBMontantFormat(const QVariant& valeur);
+    // The piece number is never shown in the common header; mode 1 also hides the ministry, the
+    // collectivity, the edition date and the page number.
+    void ConfigurerEntete(int mode);
 
     // ---- Pieces and the Ordanel's flags (in the caller's transaction) ------------------------------
 
@@ -235,6 +288,8 @@ public:
     void EtatDeveloppementCCPTresor(const QString& genre, QString& observation);
 
 private:
+    Longueur m_topTitre = 0; // the title's designed top
+
     // Groups the run of subdivision accounts that begins at `index`; the index where the walk goes on.
     qsizetype RegrouperCompte(QList<TCompteDev>& liste, qsizetype index);
     // The two copies, inside the transaction opened on the next year's database.
