@@ -93,10 +93,14 @@ TEST_F(Demo, LesEcrituresDOuvertureSEquilibrentAvecLeCompteDeBilanDOuverture) {
 // Ordinary entries name where they come from; none is of the closing origin, none is waiting.
 TEST_F(Demo, LesEcrituresOrdinairesOntUneOrigineEtSontValidees) {
     QSqlDatabase d = db();
-    EXPECT_EQ(entier(d, QStringLiteral(
-                            "SELECT COUNT(*) FROM kelm2016.ECRITURES WHERE ORIGINE IS NULL OR ORIGINE = 'VZ' "
-                            "OR DATE_VALIDATION IS NULL")),
-              0);
+    // Closing entries only where the year-end account says classes 6 and 7 were balanced.
+    EXPECT_EQ(
+        entier(d,
+               QStringLiteral(
+                   "SELECT COUNT(*) FROM kelm2016.ECRITURES WHERE ORIGINE IS NULL OR DATE_VALIDATION IS NULL "
+                   "OR (ORIGINE = 'VZ' AND ETABLISSEMENT_ID NOT IN "
+                   "(SELECT ETABLISSEMENT_ID FROM kelm2016.ORDANELS WHERE SOLDE6_7 = 'O'))")),
+        0);
     for (const Etablissement& e : Etablissements) {
         EXPECT_GT(
             entier(
@@ -282,7 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "ETAT_ECRITURE = '' OR DATE_VALIDATION IS NULL)"},
         Attente{"PassationsEnCours",
                 "SELECT COUNT(*) FROM kelm2016.PASSATIONS WHERE PASS_GRP_TERM = 'N' AND ? <> ''"},
-        Attente{"OrdanelDejaCree", "SELECT COUNT(*) FROM kelm2016.ORDANELS WHERE ETABLISSEMENT_ID = ?"}),
+        // The agency and the first college are entered for the first time; the other two are closed as far
+        // as the balance sheet.
+        Attente{"OrdanelDejaCree", "SELECT COUNT(*) FROM kelm2016.ORDANELS WHERE ETABLISSEMENT_ID = ? "
+                                   "AND ETABLISSEMENT_ID IN ('0690001A', '0690002B')"}),
     [](const ::testing::TestParamInfo<Attente>& cas) { return std::string(cas.param.nom); });
 
 // The annex budget's treasury and liaison are mirrored by its support: the concordance balances.

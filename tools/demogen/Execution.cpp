@@ -74,6 +74,7 @@ private:
     int ecrireMandat(const Document& d, int numero, int pieces);
     void liquidation(const Document& d, int mandat, Valeur rejet, const QString& reference);
     void extourne(const Document& d);
+    void reglementsOuverture();
     void reglements();
     void ordresPaiement();
     void finDAnnee();
@@ -396,12 +397,6 @@ void Execution::ecrireDocuments() {
 // paid into the treasury, except the last month's.
 void Execution::reglements() {
     GrandLivre& livre = m_annee.grandLivre;
-    // The opening balances of suppliers and debtors are settled in January and February.
-    for (const QString& compte : {QStringLiteral("401"), QStringLiteral("4112"), QStringLiteral("4411")}) {
-        const Montant solde = livre.solde(m_e.id, compte);
-        if (!solde.estNul())
-            m_aRegler[{compte, 0}] += solde;
-    }
     for (const auto& [cle, montant] : m_aRegler) {
         const auto& [compte, mois] = cle;
         if (mois >= 12 || montant.estNul())
@@ -555,7 +550,18 @@ void Execution::finDAnnee() {
     }
 }
 
+// The opening balances of suppliers and debtors are settled in January: read before the year's
+// documents move those accounts, or the whole year would be paid twice.
+void Execution::reglementsOuverture() {
+    for (const QString& compte : {QStringLiteral("401"), QStringLiteral("4112"), QStringLiteral("4411")}) {
+        const Montant solde = m_annee.grandLivre.solde(m_e.id, compte);
+        if (!solde.estNul())
+            m_aRegler[{compte, 0}] += solde;
+    }
+}
+
 void Execution::generer() {
+    reglementsOuverture();
     preparerDocuments();
     ecrireDocuments();
     ordresPaiement();

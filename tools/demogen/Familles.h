@@ -24,3 +24,6 @@ void genererOuverture(Annee& annee);
 void genererExecution(Annee& annee);
 // Figures of the previous years: result amounts and elements of financial analysis.
 void genererHistorique(Annee& annee);
+// The closing as far as the balance sheet for some establishments: class 6 and 7 closing entries and
+// their proposals, and the year-end account with the controls stamped and classes 6 and 7 balanced.
+void genererCloture(Annee& annee);

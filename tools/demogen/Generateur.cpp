@@ -21,6 +21,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererOuverture(annee);
     genererExecution(annee);
     genererHistorique(annee);
+    genererCloture(annee);
     annee.grandLivre.terminer();
 
     // GEN_ID() goes on after the highest identifier of the demo.

@@ -108,6 +108,16 @@ Montant GrandLivre::solde(const QString& etablissement, const QString& numero) c
     return m_soldes.value(cleSolde(etablissement, numero));
 }
 
+QStringList GrandLivre::comptes(const QString& etablissement) const {
+    const QString prefixe = cleSolde(etablissement, QString());
+    QStringList numeros;
+    for (auto it = m_soldes.cbegin(); it != m_soldes.cend(); ++it)
+        if (it.key().startsWith(prefixe))
+            numeros << it.key().mid(prefixe.size());
+    numeros.sort();
+    return numeros;
+}
+
 void GrandLivre::terminer() {
     if (m_ouverte)
         throw std::logic_error("an entry is still open");

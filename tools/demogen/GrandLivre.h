@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
 
     // Debits minus credits of an account so far.
     Montant solde(const QString& etablissement, const QString& numero) const;
+    // The accounts of an establishment that the entries so far moved, in number order.
+    QStringList comptes(const QString& etablissement) const;
 
     // Numbers the entries, groups those of January to November into monthly printed journals and
     // writes ECRITURES and JOURNAUX_GENERAUX.

@@ -102,6 +102,8 @@ void Sortie::terminer(const QStringList& etablissementsImportes) {
                    .arg(chaineSql(table->fichier()), cle.first, cle.second, table->colonnes().join(u", "))
                    .toUtf8();
     }
+    for (const QString& instruction : m_instructions)
+        sql += instruction.toUtf8() + '\n';
     QFile charger(m_dossier + QStringLiteral("/charger.sql"));
     if (!charger.open(QIODevice::WriteOnly | QIODevice::Truncate) || charger.write(sql) != sql.size())
         throw std::runtime_error("cannot write charger.sql");

@@ -64,6 +64,8 @@ public:
     explicit Sortie(const QString& dossier);
 
     Table& table(const QString& base, const QString& nom, const QStringList& colonnes);
+    // A statement that charger.sql runs once every table is loaded (figures read from the loaded year).
+    void instruction(const QString& sql) { m_instructions << sql; }
     void terminer(const QStringList& etablissementsImportes);
 
     qint64 nombreLignes(const QString& base, const QString& nom) const;
@@ -72,4 +74,5 @@ private:
     QString m_dossier;
     // Keyed by database then table, so that charger.sql loads in a stable order.
     std::map<std::pair<QString, QString>, std::unique_ptr<Table>> m_tables;
+    QStringList m_instructions;
 };
