@@ -1,0 +1,6 @@
+#include "MontantEuro.h"
+
+bool TGlobalEuro::Charger() {
+    m_actif = false;
+    return true;
+}
