@@ -29,7 +29,7 @@ protected:
         etab = FixtureComptable::NouvelEtablissement();
         f->Etablissement(etab, etab);
         f->Executer(
-            QStringLiteral("UPDATE ETABLISSEMENTS SET SIRET = '19690003400017' WHERE ETABLISSEMENT_ID = :E"),
+            QStringLiteral("UPDATE ETABLISSEMENTS SET SIRET = '19690003400014' WHERE ETABLISSEMENT_ID = :E"),
             {{QStringLiteral("E"), etab}});
         ordanel = f->CreerOrdanel(etab);
         f->Executer(
@@ -132,7 +132,7 @@ TEST_F(ParamEtab, ChaqueValeurModifieeRemetAZeroLEditionDeSaPiece) {
          [](TParametresOrdanel& v, QString&) { v.LogementsOccupes = 6; },
          {QStringLiteral("20")},
          "O"},
-        {"siret", [](TParametresOrdanel&, QString& s) { s = QStringLiteral("19690003400025"); }, {}, "N"},
+        {"siret", [](TParametresOrdanel&, QString& s) { s = QStringLiteral("19690003400022"); }, {}, "N"},
         {"nomination",
          [](TParametresOrdanel& v, QString&) { v.DateNominationComptable = QDate(2012, 9, 1); },
          {},
@@ -142,7 +142,7 @@ TEST_F(ParamEtab, ChaqueValeurModifieeRemetAZeroLEditionDeSaPiece) {
         SCOPED_TRACE(c.nom);
         Preparer();
         TParametresOrdanel valeurs = Initiales();
-        QString siret = QStringLiteral("19690003400017");
+        QString siret = QStringLiteral("19690003400014");
         c.modifier(valeurs, siret);
         module.Enregistrer(valeurs, siret);
         EXPECT_EQ(PiecesNonEditees(), c.pieces);
@@ -153,7 +153,7 @@ TEST_F(ParamEtab, ChaqueValeurModifieeRemetAZeroLEditionDeSaPiece) {
 TEST_F(ParamEtab, LesValeursEnregistreesSeRelisent) {
     const TParametresOrdanel valeurs{QDate(2016, 11, 30), QDate(2016, 10, 31), M("2000.25"), 7,
                                      QDate(2014, 3, 17)};
-    module.Enregistrer(valeurs, QStringLiteral("19690003400025"));
+    module.Enregistrer(valeurs, QStringLiteral("19690003400022"));
 
     TdmParamEtab relu;
     ASSERT_TRUE(relu.ChargerDonnees());
@@ -165,8 +165,8 @@ TEST_F(ParamEtab, LesValeursEnregistreesSeRelisent) {
     EXPECT_EQ(lues.DateNominationComptable, valeurs.DateNominationComptable);
     EXPECT_EQ(
         Valeur(QStringLiteral("SELECT SIRET FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = :E")).toString(),
-        QStringLiteral("19690003400025"));
-    EXPECT_EQ(EtablissementCourant->Siret, QStringLiteral("19690003400025"));
+        QStringLiteral("19690003400022"));
+    EXPECT_EQ(EtablissementCourant->Siret, QStringLiteral("19690003400022"));
     EXPECT_EQ(EtablissementCourant->Ordanel.DateInventaire(), QDate(2016, 11, 30));
 }
 
@@ -194,11 +194,11 @@ TEST_F(ParamEtab, LesValeursAbsentesPrennentLeursValeursParDefaut) {
 TEST_F(ParamEtab, BaisserLeNombreDeLogementsSupprimeLesDerniers) {
     TParametresOrdanel valeurs = Initiales();
     valeurs.LogementsOccupes = 3;
-    module.Enregistrer(valeurs, QStringLiteral("19690003400017"));
+    module.Enregistrer(valeurs, QStringLiteral("19690003400014"));
     EXPECT_EQ(Logements(), (QList<int>{1, 2, 3}));
 
     valeurs.LogementsOccupes = 8;
-    module.Enregistrer(valeurs, QStringLiteral("19690003400017"));
+    module.Enregistrer(valeurs, QStringLiteral("19690003400014"));
     EXPECT_EQ(Logements(), (QList<int>{1, 2, 3}));
     EXPECT_EQ(PiecesNonEditees(), QStringList{QStringLiteral("20")});
 }
@@ -217,7 +217,7 @@ TEST_F(ParamEtab, SansOrdanelLEnregistrementEchoueSansRienEcrire) {
     TParametresOrdanel valeurs = Initiales();
     valeurs.DateNominationComptable = QDate(2013, 4, 5);
     try {
-        module.Enregistrer(valeurs, QStringLiteral("19690003400025"));
+        module.Enregistrer(valeurs, QStringLiteral("19690003400022"));
         ADD_FAILURE() << "saved without an Ordanel";
     } catch (const Exception& erreur) {
         EXPECT_EQ(erreur.Message(),
@@ -228,8 +228,8 @@ TEST_F(ParamEtab, SansOrdanelLEnregistrementEchoueSansRienEcrire) {
     dmMain->RollbackTrans();
     EXPECT_EQ(
         Valeur(QStringLiteral("SELECT SIRET FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = :E")).toString(),
-        QStringLiteral("19690003400017"));
-    EXPECT_EQ(EtablissementCourant->Siret, QStringLiteral("19690003400017"));
+        QStringLiteral("19690003400014"));
+    EXPECT_EQ(EtablissementCourant->Siret, QStringLiteral("19690003400014"));
     EXPECT_FALSE(NominationAnneeSuivante().isValid());
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -242,13 +242,13 @@ TEST_F(ParamEtab, UnEchecDeLaValidationNeRecopieRienDansLAnneeSuivante) {
     TParametresOrdanel valeurs = Initiales();
     valeurs.DateInventaire = QDate(2016, 11, 30);
     valeurs.DateNominationComptable = QDate(2015, 6, 22);
-    EXPECT_THROW(module.Enregistrer(valeurs, QStringLiteral("19690003400025")), Exception);
+    EXPECT_THROW(module.Enregistrer(valeurs, QStringLiteral("19690003400022")), Exception);
     dmMain->RollbackTrans();
     autreRun.exec(QStringLiteral("SELECT RELEASE_LOCK('kelm_journal')"));
     TestDatabase::fermer(QStringLiteral("verrou"));
 
     EXPECT_FALSE(NominationAnneeSuivante().isValid());
-    EXPECT_EQ(EtablissementCourant->Siret, QStringLiteral("19690003400017"));
+    EXPECT_EQ(EtablissementCourant->Siret, QStringLiteral("19690003400014"));
     EXPECT_EQ(EtablissementCourant->Ordanel.DateInventaire(), QDate(2016, 12, 31));
     EXPECT_TRUE(PiecesNonEditees().isEmpty());
 }
@@ -284,7 +284,7 @@ TEST_F(ParamEtab, LaDateDeNominationEstRecopieeDansLAnneeSuivanteQuandElleExiste
         EnregistreurMessages messages;
         TParametresOrdanel valeurs = Initiales();
         valeurs.DateNominationComptable = QDate(2015, 6, 22);
-        module.Enregistrer(valeurs, QStringLiteral("19690003400017"));
+        module.Enregistrer(valeurs, QStringLiteral("19690003400014"));
 
         EXPECT_EQ(
             Valeur(QStringLiteral("SELECT DATE_NOMINATION_COMPTABLE FROM ORDANELS WHERE ORDANEL_ID = :O"))
