@@ -1,9 +1,11 @@
 #include "DraltStringGrid.h"
+#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -334,6 +336,68 @@ TEST_F(GrilleTest, PickListOpensOnAltDownAndCopiesTheChosenEntry) {
     QTest::keyClick(editeur->Liste(), Qt::Key_Escape);
     EXPECT_FALSE(editeur->ListeOuverte());
     EXPECT_EQ(editeur->text(), QStringLiteral("Caisse"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GrilleTest, TabIsTheMoveKeyOnlyWhenAskedFor) {
+    Construire({{false}, {true}, {false}}, 3);
+    grille->setMoveTabKey(tkTab);
+    Placer(0, 1);
+    QTest::keyClick(grille, Qt::Key_Tab);
+    EXPECT_EQ(Courante(), std::make_pair(2, 1));
+    QTest::keyClick(grille, Qt::Key_Return);
+    EXPECT_EQ(Courante(), std::make_pair(2, 1));
+
+    // With Return as the move key, Tab leaves the grid, also from the cell editor.
+    grille->setMoveTabKey(tkReturn);
+    Placer(0, 1);
+    QTest::keyClick(grille, Qt::Key_F2);
+    ASSERT_NE(Editeur(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(autre->hasFocus());
+    EXPECT_EQ(grille->Cells(0, 1), QStringLiteral("x"));
+}
+
+// A grid that counts its total refreshes, as a screen showing totals would.
+class GrilleTotaux : public TDraltStringGrid {
+public:
+    using TDraltStringGrid::TDraltStringGrid;
+    void MajTotaux() override { ++rafraichissements; }
+    int rafraichissements = 0;
+};
+
+class ChargementGrille : public TestAvecBase {};
+
+TEST_F(ChargementGrille, LoadsOneRowPerRecordFromRowOne) {
+    QSqlQuery requete(TestDatabase::session(QStringLiteral("grille")));
+    ASSERT_TRUE(requete.prepare(QStringLiteral("SELECT ETABLISSEMENT_ID, CAST(2.5 AS DOUBLE) AS TAUX "
+                                               "FROM ETABLISSEMENTS ORDER BY ETABLISSEMENT_ID")));
+    GrilleTotaux grille;
+    grille.Columns().Clear();
+    grille.Columns().AjouterColonne(QStringLiteral("Etab."), QStringLiteral("ETABLISSEMENT_ID"), true, 80,
+                                    ctString, Qt::AlignLeft);
+    grille.Columns().AjouterColonne(QStringLiteral("Taux"), QStringLiteral("TAUX"), false, 60, ctFloat,
+                                    Qt::AlignRight);
+    grille.Columns().AjouterColonne(QStringLiteral("Note"), QString(), false, 60, ctString, Qt::AlignLeft);
+    grille.setCells(2, 1, QStringLiteral("gardée"));
+    grille.setObjects(0, 1, std::make_shared<QString>(QStringLiteral("ancien")));
+
+    grille.ChargerDataSet(requete);
+    EXPECT_EQ(grille.RowCount(), 6);
+    EXPECT_EQ(grille.Cells(0, 1), QStringLiteral("0690001A"));
+    EXPECT_EQ(grille.Cells(0, 4), QStringLiteral("0690004D"));
+    EXPECT_EQ(grille.Cells(1, 4), QStringLiteral("2.50"));
+    EXPECT_TRUE(grille.Cells(0, 5).isEmpty());
+    EXPECT_EQ(grille.Cells(2, 1), QStringLiteral("gardée"));
+    EXPECT_EQ(grille.Objects<QString>(0, 1), nullptr);
+    EXPECT_EQ(grille.SommeColonne(1), Montant::depuisEntier(10));
+    EXPECT_EQ(grille.rafraichissements, 1);
+    grille.SupprimerLigne(5);
+    EXPECT_EQ(grille.rafraichissements, 2);
 }
 
 } // namespace
