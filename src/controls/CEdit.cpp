@@ -88,6 +88,13 @@ void TCEdit::keyPressEvent(QKeyEvent* event) {
     TaperCaractere(event, caractere);
 }
 
+void TCEdit::Coller(const QString& texte) {
+    // A pasted text is taken as if typed: ',' is the separator in an amount, '-' needs Signed.
+    if (!m_signed && m_typeEdit != teDefault && texte.contains(QLatin1Char('-')))
+        return;
+    TCustomEdit::Coller(EstMontant() ? QString(texte).replace(QLatin1Char(','), QLatin1Char('.')) : texte);
+}
+
 void TCEdit::focusInEvent(QFocusEvent* event) {
     TCustomEdit::focusInEvent(event);
     if (!Entree())

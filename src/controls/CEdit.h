@@ -12,6 +12,7 @@ enum TTypeEdit { teCurrency, teNumeric, teDefault };
 //   each change is checked against TypeEdit: a refused text gives way to the last valid one, the caret one
 //   position before where it was. In an amount field '.' and ',' type the decimal separator; without Signed,
 //   '-' is refused in amount and number fields.
+// - A pasted text is taken as typed keys would be, then checked like them.
 // - GetValue reads the amount; SetValue shows one (with its thousands separators) without the check.
 // - A text that no longer reads as an amount keeps the last amount the field held: it never turns into 0.
 class TCEdit : public TCustomEdit {
@@ -37,6 +38,7 @@ public:
     bool TexteValide(const QString& texte) const;
 
 protected:
+    void Coller(const QString& texte) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -128,7 +128,8 @@ TEST_F(Montant14, PasteGoesThroughTheSameCheck) {
         const char* colle;
         const char* attendu;
     };
-    const Cas cas[] = {{"12.5", "12.5"}, {"1 234", ""}, {"12.345", ""}, {"abc", ""}, {"123456789012345", ""}};
+    const Cas cas[] = {{"12.5", "12.5"}, {"12,5", "12.5"},       {"-5", ""}, {"1 234", ""}, {"12.345", ""},
+                       {"abc", ""},      {"123456789012345", ""}};
     for (const Cas& c : cas) {
         Entrer();
         controle->clear();
