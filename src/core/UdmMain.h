@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <exception>
@@ -84,6 +85,50 @@ public:
     QString LireDernierUtilisateur() const;
     void EcrireDernierUtilisateur(const QString& nom);
     bool MajNbUtilisateurs(const QString& etablissementId, int delta);
+
+    // --- Login and the user's profile
+    bool ExisteUtilisateurs();
+    bool ExisteAgence();
+    // True when the name and password (both compared trimmed, case ignored) belong to a user whose
+    // profiles give some line of this application's menu; makes that user the session's.
+    bool VerifierUtilisateur(const QString& nom, const QString& motDePasse);
+    // The action names the session user's profile hides: the lines of this application's menu that the
+    // profile does not give, except those always accessible.
+    QStringList ActionsMasqueesProfil();
+    // Hides the actions among `actions`' direct children that the profile hides.
+    void ConstruireMenuProfil(QObject* actions);
+
+    // --- Establishment choice and entry
+    // The establishments the session user may open: the agency first, then by identifier
+    // (ETABLISSEMENT_ID, PATRONYME, RANG), on `qrSelectEtab`.
+    void SelectRegie(QSqlQuery& qrSelectEtab);
+    // Some establishment of the group (its support and every establishment attached to it) is open in
+    // this application or a sibling one; `exclureCourant` leaves the session establishment out.
+    bool EtablissementOccupe(const QString& etablissementId, bool exclureCourant);
+    // Raises this run's usage counter of the establishment unless its group is busy (false then). Two runs
+    // of this application never interleave the test and the raise.
+    bool OccuperEtablissement(const QString& etablissementId);
+    bool ExisteEcrituresEnAttente();
+    bool ExisteEcrituresAutoAttente();
+    bool ExisteEcrituresAutoNonValidees();
+    void supprimerInfosPassations(const QString& etablissementId);
+    void RecupererDeveloppements();
+    void insererOrdanel(const QString& etablissementId);
+    void insererEditePiece(int ordanelId);
+    bool VerifierRemontee();
+    bool ControlerSBN();
+
+    // --- Accounting preconditions of the menus (each shows its own warning when it refuses)
+    bool ControlerPrealables(const QString& etablissementId);
+    bool ControlerBudget(const QString& etablissementId);
+    bool ControlerLiquidations(const QString& etablissementId);
+    bool ControlerOrdresNonEdites(const QString& etablissementId);
+    bool ControlerDAO(const QString& etablissementId);
+    bool ControlerReimputations(const QString& etablissementId);
+    bool ControlerRejets(const QString& etablissementId);
+    bool ControlerDBM(const QString& etablissementId);
+    bool existePassations();
+    bool IsEtabAvecPJ();
 
     // --- Messages and error handling (the message table and its rules)
     TModalResult GetMessage(int numero);
