@@ -54,15 +54,38 @@ bool TCForm::CloseQuery() {
 }
 
 void TCForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        const QList<TBitBtn*> boutons = findChildren<TBitBtn*>();
-        for (TBitBtn* bouton : boutons) {
-            if (bouton->Cancel() && bouton->isVisible() && bouton->isEnabled()) {
-                bouton->click();
-                event->accept();
-                return;
-            }
+    const bool retour = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool echap = event->key() == Qt::Key_Escape;
+    if ((retour || echap) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (TBitBtn* bouton = retour ? BoutonParDefaut() : BoutonAnnulation()) {
+            bouton->click();
+            event->accept();
+            return;
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+TBitBtn* TCForm::BoutonParDefaut() const {
+    // Several buttons may be marked default: the one Qt keeps, when it can be pressed, else the first that
+    // can (a hidden Appliquer leaves Return to OK).
+    TBitBtn* premier = nullptr;
+    const QList<TBitBtn*> boutons = findChildren<TBitBtn*>();
+    for (TBitBtn* bouton : boutons) {
+        if (!bouton->Default() || !bouton->isVisible() || !bouton->isEnabled())
+            continue;
+        if (bouton->isDefault())
+            return bouton;
+        if (!premier)
+            premier = bouton;
+    }
+    return premier;
+}
+
+TBitBtn* TCForm::BoutonAnnulation() const {
+    const QList<TBitBtn*> boutons = findChildren<TBitBtn*>();
+    for (TBitBtn* bouton : boutons)
+        if (bouton->Cancel() && bouton->isVisible() && bouton->isEnabled())
+            return bouton;
+    return nullptr;
 }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPointer>
 
+class TBitBtn;
+
 // The base of the application's dialogs (detail forms, wizards, plain dialogs): a QDialog with a modal
 // result as the buttons of TBitBtn know it (see BitBtn.h for the order of a click).
 //
@@ -14,7 +16,8 @@
 // - CloseQuery is asked before every closing (a modal result, Esc, the close box, accept or reject);
 //   answering false keeps the dialog open and its modal result back to mrNone.
 // - exec() returns the modal result; the close box and reject() give mrCancel, accept() mrOk.
-// - Esc presses the visible, enabled cancel button (TBitBtn::Cancel) when there is one, else rejects.
+// - Return presses the default button (TBitBtn::Default) that can be pressed, Esc the cancel button
+//   (TBitBtn::Cancel); without one, Esc rejects. A focused button takes Return itself.
 class TCForm : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +50,8 @@ private:
     };
 
     void AppliquerResultatModal();
+    TBitBtn* BoutonParDefaut() const;
+    TBitBtn* BoutonAnnulation() const;
 
     TModalResult m_modalResult = mrNone;
     int m_clicsEnCours = 0;

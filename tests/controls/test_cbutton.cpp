@@ -178,6 +178,26 @@ TEST(TCForm, ExecReturnsTheButtonsResultAndReturnPressesTheDefaultButton) {
     }
 }
 
+TEST(TCForm, ReturnGoesToTheLastDefaultButtonThatCanBePressed) {
+    Formulaire f;
+    auto* appliquer = new TCButton(&f);
+    appliquer->setTypeButton(tbAppliquer);
+    appliquer->setDefault(true);
+    int appliques = 0;
+    QObject::connect(appliquer, &TBitBtn::OnClick, &f, [&] { ++appliques; });
+    f.show();
+    QTest::keyClick(f.champ, Qt::Key_Return);
+    EXPECT_EQ(appliques, 1);
+    EXPECT_TRUE(f.isVisible());
+
+    appliquer->hide();
+    QTest::keyClick(f.champ, Qt::Key_Return);
+    EXPECT_EQ(appliques, 1);
+    EXPECT_EQ(f.clics, 1);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), mrOk);
+}
+
 TEST(TCForm, EscWithAHiddenCancelButtonRejectsAndCloseQueryCanRefuse) {
     Formulaire f;
     f.annuler->hide();
