@@ -1,0 +1,395 @@
+#include "UdmBilan.h"
+
+#include "TypeDefs.h"
+#include "UGlobals.h"
+#include "UUtils.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using namespace UdmBilan;
+
+namespace {
+
+// Category hidden from the balance sheet of an annex budget (financial fixed assets).
+constexpr int CategorieImmobilisationsFinancieres = 111;
+constexpr int TypeStructureBudgetAnnexe = 3;
+
+// The side of a root, from its synthesis: an asset root when ACTIF is 'O', otherwise a liability root
+// when PASSIF is 'O', otherwise neither (it adds nothing).
+enum class TCote { Actif, Passif, Aucun };
+
+TCote Cote(const QVariant& actif, const QVariant& passif) {
+    if (actif.toString().trimmed() == QLatin1String("O"))
+        return TCote::Actif;
+    if (passif.toString().trimmed() == QLatin1String("O"))
+        return TCote::Passif;
+    return TCote::Aucun;
+}
+
+QString SansBlancsFinaux(const QString& texte) {
+    qsizetype fin = texte.size();
+    while (fin > 0 && texte.at(fin - 1).isSpace())
+        --fin;
+    return texte.left(fin);
+}
+
+QString Cadre(const QVariant& valeur, int largeur) {
+    return QStringLiteral("%1").arg(valeur.toInt(), largeur);
+}
+
+// What the accounts of a root add: `sens` 1 their debit minus their credit, -1 their credit minus their
+// debit, 0 nothing (a root of neither side). With `selonSens` an account counts only when that amount is
+// positive (third-party accounts belong to the side of their balance). `trouve` tells whether an account
+// begins with the prefix (case-sensitive), whatever it added.
+template <class Filtre>
+Montant SommeRacine(const std::vector<TTotalCompte>& comptes, const QString& prefixe, int sens,
+                    bool selonSens, Filtre garder, bool& trouve) {
+    Montant total;
+    trouve = false;
+    auto it =
+        std::lower_bound(comptes.cbegin(), comptes.cend(), prefixe,
+                         [](const TTotalCompte& compte, const QString& p) { return compte.Numero < p; });
+    for (; it != comptes.cend() && it->Numero.startsWith(prefixe); ++it) {
+        if (!garder(it->Numero))
+            continue;
+        trouve = true;
+        const Montant montant = sens > 0 ? it->Debit - it->Credit : it->Credit - it->Debit;
+        if (sens != 0 && !(selonSens && montant <= Montant()))
+            total += montant;
+    }
+    return total;
+}
+
+// Gross amount of a root: debit minus credit on the asset side, credit minus debit on the liability
+// side. Third-party accounts (roots of class 4 and 18) are taken only on the side of their balance.
+Montant MontantBrutRacine(const std::vector<TTotalCompte>& comptes, const QString& racine, TCote cote,
+                          bool& trouve) {
+    const int sens = cote == TCote::Actif ? 1 : cote == TCote::Passif ? -1 : 0;
+    const bool selonSens = racine.startsWith(u'4') || racine.startsWith(QLatin1String("18"));
+    return SommeRacine(
+        comptes, racine, sens, selonSens, [](const QString&) { return true; }, trouve);
+}
+
+// Depreciation of a root: credit minus debit on the asset side, debit minus credit on the liability
+// side. The depreciation of other tangible assets sets the accounts marked "bi" apart under its own
+// root "2818%bi"; the provisions of class 4 count only on the side of their balance.
+Montant MontantDepreRacine(const std::vector<TTotalCompte>& comptes, const QString& racine, TCote cote) {
+    static const QString Marque = QStringLiteral("bi");
+    static const QString RacineAutres = QStringLiteral("2818");
+    static const QString RacineMarquee = QStringLiteral("2818%bi");
+    const bool marquee = racine == RacineMarquee;
+    const int sens = cote == TCote::Actif ? -1 : cote == TCote::Passif ? 1 : 0;
+    bool trouve = false;
+    return SommeRacine(
+        comptes, marquee ? RacineAutres : racine, sens, racine.startsWith(u'4'),
+        [&](const QString& numero) {
+            const bool compteMarque = numero.contains(Marque);
+            return marquee ? compteMarque : !(racine == RacineAutres && compteMarque);
+        },
+        trouve);
+}
+
+Montant Lire(const QString& texte) {
+    return TexteEnMontant(texte);
+}
+
+// The roots suffix of a category label, chosen by the first roots of the category.
+QString SuffixeRacines(const QString& racines) {
+    if (racines.isEmpty())
+        return {};
+    if (racines.startsWith(QLatin1String("(211")))
+        return QStringLiteral(" (21)");
+    if (racines.startsWith(QLatin1String("(13")))
+        return QStringLiteral(" (131 à 138 - 139)");
+    if (racines.startsWith(QLatin1String("(18-")))
+        return QStringLiteral(" (46 - 47 - 18 sauf 185)");
+    if (racines.startsWith(QLatin1String("(409")))
+        return QStringLiteral(" (409, 411 à 418)");
+    if (racines.startsWith(QLatin1String("(401")))
+        return QStringLiteral(" (401 à 408, 419)");
+    return QStringLiteral(" ") + racines + QStringLiteral(")");
+}
+
+} // namespace
+
+// ---- Rows ---------------------------------------------------------------------------------------------
+
+void TTotaux::Ajouter(const TCellules& cellules) {
+    Brut += Lire(cellules.Brut);
+    Depre += Lire(cellules.Depre);
+    Net += Lire(cellules.Net);
+    NetN1 += Lire(cellules.NetN1);
+}
+
+TCellules TTotaux::Cellules() const {
+    return {FormaterMontant(Brut), FormaterMontant(Depre), FormaterMontant(Net), FormaterMontant(NetN1)};
+}
+
+QString TDonneesReport::LibCat() const {
+    return LibCategorie + SuffixeRacines(Racines);
+}
+
+QString TDonneesReport::Marque() const {
+    if (Racines.startsWith(QLatin1String("(110")))
+        return QStringLiteral("(a)");
+    if (Racines.startsWith(QLatin1String("(120")))
+        return QStringLiteral("(b)");
+    return {};
+}
+
+QString TDonneesReport::LibelleTotalSynthese() const {
+    if (IdSynthese == 5)
+        return QStringLiteral("Total ressources stables");
+    if (IdSynthese == 6)
+        return QStringLiteral("Total passif circulant");
+    return QStringLiteral("Total ") + LibSynthese.toLower();
+}
+
+// ---- Layout -------------------------------------------------------------------------------------------
+
+void TdmBilan::ChargerStructure() {
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral(
+            "SELECT STB.PAGE, CTB.LIBELLE, CTB.CATEGORIE_BILAN_ID, SCTB.SYNTHESE_BILAN_ID, SCTB.LIBELLE,"
+            " SCTB.CATEGORIE_BILAN_ID, CTB.ORDRE, SCTB.ORDRE, STB.ORDRE, STB.LIBELLE, STB.ACTIF, STB.PASSIF"
+            " FROM CATEGORIES_BILANS CTB"
+            " JOIN SYNTHESES_BILANS STB ON STB.SYNTHESE_BILAN_ID = CTB.SYNTHESE_BILAN_ID"
+            " LEFT JOIN CATEGORIES_BILANS SCTB ON SCTB.CAT_CATEGORIE_BILAN_ID = CTB.CATEGORIE_BILAN_ID"
+            " AND SCTB.SYNTHESE_BILAN_ID = CTB.SYNTHESE_BILAN_ID"
+            " WHERE CTB.CAT_CATEGORIE_BILAN_ID IS NULL"
+            " ORDER BY STB.PASSIF, STB.PAGE, STB.ORDRE, CTB.ORDRE, SCTB.ORDRE, CTB.CATEGORIE_BILAN_ID,"
+            " SCTB.CATEGORIE_BILAN_ID"));
+    const bool budgetAnnexe =
+        EtablissementCourant && EtablissementCourant->TypeStructure == TypeStructureBudgetAnnexe;
+    // Sorted on the key; the first row of a key (the lowest sub-category of equal order) stays, the
+    // others are dropped.
+    QMap<QString, TDonneesReport> lignes;
+    while (TdmModeleModule::Suivant(requete)) {
+        TDonneesReport ligne;
+        ligne.IdCat = requete.value(2).toInt();
+        if (budgetAnnexe && ligne.IdCat == CategorieImmobilisationsFinancieres)
+            continue;
+        const bool actif = requete.value(10).toString().trimmed() == QLatin1String("O");
+        const int page = requete.value(0).toInt();
+        ligne.NumPage = page == 1   ? (actif ? QStringLiteral("1") : QStringLiteral("3"))
+                        : page == 2 ? (actif ? QStringLiteral("2") : QStringLiteral("4"))
+                                    : QStringLiteral("4");
+        ligne.Col1 = actif ? QStringLiteral("ACTIF") : QStringLiteral("PASSIF");
+        ligne.LibSynthese = SansBlancsFinaux(requete.value(9).toString());
+        ligne.IdSynthese = requete.value(8).toInt();
+        ligne.LibCategorie = SansBlancsFinaux(requete.value(1).toString());
+        const bool sousCategorie = !requete.isNull(5);
+        if (sousCategorie) {
+            ligne.IdSCat = requete.value(5).toInt();
+            ligne.LibSCat = SansBlancsFinaux(requete.value(4).toString());
+        }
+        ligne.Cle = ligne.NumPage + QLatin1Char('C') + Cadre(requete.value(8), 2) +
+                    Cadre(requete.value(6), 2) + Cadre(requete.value(2), 3) +
+                    (sousCategorie ? QLatin1Char('C') + Cadre(requete.value(7), 2) : QStringLiteral("C00"));
+        if (!lignes.contains(ligne.Cle))
+            lignes.insert(ligne.Cle, ligne);
+    }
+    m_structure = lignes.values();
+}
+
+// ---- Amounts ------------------------------------------------------------------------------------------
+
+std::vector<TTotalCompte> TdmBilan::OuvrirComptes(bool n1) {
+    // N-1 is read from the opening entries, which carry the previous year's closing balances.
+    QString sql = QStringLiteral("SELECT CCG.NUMERO, CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)) AS DEBIT,"
+                                 " CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5)) AS CREDIT"
+                                 " FROM COMPTES_CG CCG"
+                                 " JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID");
+    TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id}};
+    if (n1) {
+        sql += QStringLiteral(
+            " JOIN ECRITURES ECR ON ECR.ECRITURE_ID = LEC.ECRITURE_ID AND ECR.ORIGINE = :ORIGINE");
+        parametres.insert(QStringLiteral(":ORIGINE"), QStringLiteral("BE"));
+    }
+    sql += QStringLiteral(" WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                          " GROUP BY CCG.COMPTE_CG_ID, CCG.NUMERO ORDER BY CCG.NUMERO");
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    requete.setForwardOnly(true);
+    TdmModeleModule::Executer(requete, sql, parametres);
+    std::vector<TTotalCompte> comptes;
+    while (TdmModeleModule::Suivant(requete))
+        comptes.push_back({requete.value(0).toString(), Montant::depuisSql(requete.value(1)),
+                           Montant::depuisSql(requete.value(2))});
+    // The walk by root needs the order of the prefix comparison, which is case-sensitive.
+    std::sort(comptes.begin(), comptes.end(),
+              [](const TTotalCompte& a, const TTotalCompte& b) { return a.Numero < b.Numero; });
+    return comptes;
+}
+
+void TdmBilan::CalculerMontants(const std::vector<TTotalCompte>& comptesN,
+                                const std::vector<TTotalCompte>& comptesN1) {
+    m_brutN.clear();
+    m_brutN1.clear();
+    m_depreN.clear();
+    m_depreN1.clear();
+    OuvrirRacines(comptesN, comptesN1);
+    OuvrirRacinesAmortissements(comptesN, comptesN1);
+}
+
+void TdmBilan::OuvrirRacines(const std::vector<TTotalCompte>& comptesN,
+                             const std::vector<TTotalCompte>& comptesN1) {
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral("SELECT CTBR.RACINE, CTB.CATEGORIE_BILAN_ID, CTB.CAT_CATEGORIE_BILAN_ID,"
+                       " STB.ACTIF, STB.PASSIF"
+                       " FROM CATEGORIES_BILANS_RACINES CTBR"
+                       " JOIN CATEGORIES_BILANS CTB ON CTB.CATEGORIE_BILAN_ID = CTBR.CATEGORIE_BILAN_ID"
+                       " JOIN SYNTHESES_BILANS STB ON STB.SYNTHESE_BILAN_ID = CTB.SYNTHESE_BILAN_ID"
+                       " WHERE CTBR.RACINE IS NOT NULL AND TRIM(CTBR.RACINE) <> ''"
+                       " ORDER BY CTBR.CATEGORIE_BILAN_ID, CTBR.RACINE"));
+    while (TdmModeleModule::Suivant(requete)) {
+        const QString racine = SansBlancsFinaux(requete.value(0).toString());
+        const int categorie = requete.value(1).toInt();
+        // A sub-category's roots are listed on its category's line.
+        AjouterRacine(racine, requete.isNull(2) ? categorie : requete.value(2).toInt());
+        const TCote cote = Cote(requete.value(3), requete.value(4));
+        bool trouve = false;
+        m_brutN.append({categorie, MontantBrutRacine(comptesN, racine, cote, trouve)});
+        const Montant n1 = MontantBrutRacine(comptesN1, racine, cote, trouve);
+        if (trouve)
+            m_brutN1.append({categorie, n1});
+    }
+}
+
+void TdmBilan::OuvrirRacinesAmortissements(const std::vector<TTotalCompte>& comptesN,
+                                           const std::vector<TTotalCompte>& comptesN1) {
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral("SELECT DDB.RACINE, DDB.CATEGORIE_BILAN_ID, STB.ACTIF, STB.PASSIF"
+                       " FROM AMORTISSEMENTS_BILANS DDB"
+                       " JOIN CATEGORIES_BILANS CTB ON CTB.CATEGORIE_BILAN_ID = DDB.CATEGORIE_BILAN_ID"
+                       " JOIN SYNTHESES_BILANS STB ON STB.SYNTHESE_BILAN_ID = CTB.SYNTHESE_BILAN_ID"
+                       " WHERE DDB.RACINE IS NOT NULL"
+                       " ORDER BY DDB.CATEGORIE_BILAN_ID, DDB.RACINE"));
+    while (TdmModeleModule::Suivant(requete)) {
+        const QString racine = SansBlancsFinaux(requete.value(0).toString());
+        const int categorie = requete.value(1).toInt();
+        const TCote cote = Cote(requete.value(2), requete.value(3));
+        m_depreN.append({categorie, MontantDepreRacine(comptesN, racine, cote)});
+        m_depreN1.append({categorie, MontantDepreRacine(comptesN1, racine, cote)});
+    }
+}
+
+void TdmBilan::AjouterRacine(const QString& racine, int categorieRacines) {
+    for (TDonneesReport& ligne : m_structure) {
+        if (ligne.IdCat != categorieRacines)
+            continue;
+        ligne.Racines += (ligne.Racines.isEmpty() ? QStringLiteral("(") : QStringLiteral("-")) + racine;
+        return;
+    }
+}
+
+template <class T> Montant TdmBilan::MontantCategorie(const QList<T>& liste, int categorie, bool& trouve) {
+    Montant total;
+    trouve = false;
+    for (const T& item : liste) {
+        if (item.CategorieId != categorie)
+            continue;
+        trouve = true;
+        total += item.Montant;
+    }
+    return total;
+}
+
+Montant TdmBilan::MontantNetN1(int categorie) const {
+    bool trouve = false;
+    return MontantCategorie(m_brutN1, categorie, trouve) - MontantCategorie(m_depreN1, categorie, trouve);
+}
+
+// ---- Lines and totals, as the document displays them -----------------------------------------------
+
+TCellules TdmBilan::CellulesLigne(int categorie, bool ligneCategorie) const {
+    bool avecBrut = false;
+    bool avecDepre = false;
+    const Montant brut = MontantCategorie(m_brutN, categorie, avecBrut);
+    const Montant depre = MontantCategorie(m_depreN, categorie, avecDepre);
+    TCellules cellules;
+    // A category line leaves a cell empty when nothing feeds it; a sub-category line always shows its
+    // gross and net amounts.
+    if (avecBrut || !ligneCategorie)
+        cellules.Brut = FormaterMontant(brut);
+    if (avecDepre)
+        cellules.Depre = FormaterMontant(depre);
+    // The net is what a reader computes from the two cells as they are printed.
+    if (!ligneCategorie || !cellules.Brut.isEmpty() || !cellules.Depre.isEmpty())
+        cellules.Net = FormaterMontant(Lire(cellules.Brut) - Lire(cellules.Depre));
+    cellules.NetN1 = FormaterMontant(MontantNetN1(categorie));
+    return cellules;
+}
+
+void TdmBilan::CalculerLignes() {
+    TTotaux synthese;
+    TTotaux general;
+    for (qsizetype i = 0; i < m_structure.size(); ++i) {
+        TDonneesReport& ligne = m_structure[i];
+        const TDonneesReport* precedente = i > 0 ? &m_structure[i - 1] : nullptr;
+        const TDonneesReport* suivante = i + 1 < m_structure.size() ? &m_structure[i + 1] : nullptr;
+
+        // Breaks as the report's groups see them: page, synthesis, category, the outer breaking the inner.
+        const bool debutPage = !precedente || precedente->NumPage != ligne.NumPage;
+        const bool debutSynthese = debutPage || precedente->LibSynthese != ligne.LibSynthese;
+        const bool debutCategorie = debutSynthese || precedente->IdCat != ligne.IdCat;
+        if (debutPage && (ligne.NumPage == QLatin1String("1") || ligne.NumPage == QLatin1String("3")))
+            general = {};
+        // The capital, the subsidies and the long-term debts add up to one total of stable resources.
+        if (debutSynthese && ligne.IdSynthese != 4 && ligne.IdSynthese != 5)
+            synthese = {};
+        if (debutCategorie) {
+            ligne.Categorie = CellulesLigne(ligne.IdCat, true);
+            synthese.Ajouter(ligne.Categorie);
+            general.Ajouter(ligne.Categorie);
+        }
+        ligne.SousCategorie = CellulesLigne(ligne.IdSCat, false);
+        if (!ligne.LibSCat.isEmpty()) {
+            synthese.Ajouter(ligne.SousCategorie);
+            general.Ajouter(ligne.SousCategorie);
+        }
+
+        ligne.FinPage = !suivante || suivante->NumPage != ligne.NumPage;
+        ligne.FinSynthese = ligne.FinPage || suivante->LibSynthese != ligne.LibSynthese;
+        if (ligne.FinSynthese) {
+            ligne.TotalSynthese = synthese;
+            ligne.TotalSyntheseVisible = ligne.IdSynthese != 3 && ligne.IdSynthese != 4;
+        }
+        if (ligne.FinPage) {
+            // The first page of each side carries its general total over to the second.
+            ligne.TotalGeneral = general;
+            ligne.TotalGeneralVisible =
+                ligne.NumPage != QLatin1String("1") && ligne.NumPage != QLatin1String("3");
+            if (ligne.TotalGeneralVisible)
+                general = {};
+        }
+    }
+}
+
+// ---- Working capital ------------------------------------------------------------------------------------
+
+void TdmBilan::CalculerFondsDeRoulement() {
+    m_fdr = {};
+    m_fdr.FdrN1 = CalculerFDR(QStringLiteral("N1"));
+    m_fdr.FdrN = CalculerFDR(QStringLiteral("N"));
+    m_fdr.BfdrN1 = CalculerBFDR(QStringLiteral("N1"));
+    m_fdr.BfdrN = CalculerBFDR(QStringLiteral("N"));
+    const int type = EtablissementCourant->TypeStructure;
+    m_fdr.AvecTresorerieTotale = type == 1 || type == 2;
+    if (m_fdr.AvecTresorerieTotale) {
+        m_fdr.TresorerieTotaleN1 = CalculerTresorerie(QStringLiteral("N1"), m_fdr.TresorerieN1());
+        m_fdr.TresorerieTotaleN = CalculerTresorerie(QStringLiteral("N"), m_fdr.TresorerieN());
+    }
+}

@@ -1,0 +1,73 @@
+#include "EnregistreurMessages.h"
+#include "FixtureComptable.h"
+#include "TestDatabase.h"
+#include "UGlobals.h"
+#include "UdmBilan.h"
+#include "support/DocumentLu.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The establishments of the demo year whose closing went as far as the balance sheet: the college
+// whose budget accounting is imported, and the annex budget.
+class BilanDemo : public TestAvecBase, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        TestAvecBase::SetUp();
+        f.Entrer(QString::fromLatin1(GetParam()));
+        // As its entry does: the budget tables of an imported budget accounting are read there.
+        if (EtablissementCourant->ComptaBud == QLatin1Char('N')) {
+            ASSERT_TRUE(f.Session().ConnecterBaseLurv());
+        }
+    }
+
+    FixtureComptable f;
+    EnregistreurMessages messages;
+};
+
+// "Bilan" is enabled for them: controls stamped with numbers that still match, classes 6 and 7
+// balanced by the validation.
+TEST_P(BilanDemo, LEtatDuOrdanelPermetLeBilan) {
+    const TOrdanel& ordanel = EtablissementCourant->Ordanel;
+    EXPECT_TRUE(ordanel.Controle());
+    EXPECT_TRUE(ordanel.Solde67());
+    EXPECT_FALSE(ordanel.SoldeManuel());
+    TdmBilan bilan;
+    EXPECT_TRUE(bilan.ControlerNouveauxMouvements());
+    EXPECT_TRUE(bilan.Classes67Soldees());
+    EXPECT_TRUE(bilan.PieceEditee(ordanel.Id(), QStringLiteral("6")));
+    EXPECT_FALSE(bilan.PieceEditee(ordanel.Id(), QStringLiteral("7")));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
+}
+
+// On the installation's layout, the assets equal the liabilities to the cent, for the year and for the
+// previous year (the opening entries).
+TEST_P(BilanDemo, LActifEgaleLePassif) {
+    TdmBilan bilan;
+    bilan.Initialiser(false);
+    const QList<LigneLue> lignes = LignesDocument(bilan.pprDocument.generer());
+    QList<LigneLue> totaux;
+    for (const LigneLue& ligne : lignes)
+        if (ligne.Texte(QStringLiteral("pplLibTotalGeneral")) == QStringLiteral("Total Général"))
+            totaux << ligne;
+    ASSERT_EQ(totaux.size(), 2);
+    const QStringList actif = totaux.at(0).Montants(QStringLiteral("TotGen"));
+    const QStringList passif = totaux.at(1).Montants(QStringLiteral("TotGen"));
+    EXPECT_EQ(totaux.at(0).Page, 2);
+    EXPECT_EQ(totaux.at(1).Page, 4);
+    EXPECT_EQ(passif.at(0), actif.at(2)); // the year: liabilities against the net assets
+    EXPECT_EQ(passif.at(3), actif.at(3)); // the previous year
+    EXPECT_NE(actif.at(2), QStringLiteral("0.00"));
+    EXPECT_NE(actif.at(3), QStringLiteral("0.00"));
+    // Depreciation on the assets, and a result of the year on the liabilities.
+    EXPECT_NE(actif.at(1), QStringLiteral("0.00"));
+    const LigneLue resultat =
+        LigneOu(lignes, QStringLiteral("ppDBLibCat"), QStringLiteral("Résultat de l'exercice (120-129)"));
+    EXPECT_NE(resultat.Montants().at(0), QStringLiteral("0.00"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, BilanDemo, ::testing::Values("0690003C", "0690004D"));
+
+} // namespace
