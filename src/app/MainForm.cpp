@@ -9,11 +9,14 @@
 #include "UGlobals.h"
 #include "UdmMain.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
 
 TMainForm* MainForm = nullptr;
 
@@ -22,6 +25,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
+
+    tbMain_NEW = new QWidget;
+    tbMain_NEW->setObjectName(QStringLiteral("tbMain_NEW"));
+    tbMain_NEW->setFixedHeight(29);
+    tbMain_NEW->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QToolBar* barreOutils = addToolBar(QStringLiteral("Barre d'outils"));
+    barreOutils->setMovable(false);
+    barreOutils->addWidget(tbMain_NEW);
 
     // Establishment, working date, free panel, user, year. A hint shown in the status bar hides them.
     const int largeurs[5] = {90, 90, 350, 130, 0};
@@ -32,13 +43,43 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
             m_panneaux[i]->setFixedWidth(largeurs[i]);
         statusBar()->addWidget(m_panneaux[i], largeurs[i] > 0 ? 0 : 1);
     }
-    if (!MainForm)
+    if (!MainForm) {
         MainForm = this;
+        InstallerFenetrePrincipale(this);
+    }
 }
 
 TMainForm::~TMainForm() {
-    if (MainForm == this)
+    if (MainForm == this) {
         MainForm = nullptr;
+        InstallerFenetrePrincipale(nullptr);
+    }
+}
+
+QIcon TMainForm::ImageAction(int index) const {
+    // The images of the list windows' actions: the desktop theme's, else the style's nearest.
+    struct Image {
+        int index;
+        const char* theme;
+        QStyle::StandardPixmap secours;
+    };
+    static const Image images[] = {
+        {4, "document-print", QStyle::SP_FileIcon},
+        {8, "list-add", QStyle::SP_FileDialogNewFolder},
+        {21, "document-properties", QStyle::SP_FileDialogDetailedView},
+        {22, "list-remove", QStyle::SP_TrashIcon},
+        {23, "view-refresh", QStyle::SP_BrowserReload},
+        {24, "document-preview", QStyle::SP_FileDialogContentsView},
+    };
+    for (const Image& image : images) {
+        if (image.index == index)
+            return QIcon::fromTheme(QString::fromLatin1(image.theme), style()->standardIcon(image.secours));
+    }
+    return {};
+}
+
+QAction* TMainForm::ActionConvertisseur() const {
+    return findChild<QAction*>(QStringLiteral("ActionConvertisseur"));
 }
 
 QString TMainForm::TextePanneau(int panneau) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FenetrePrincipale.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -10,7 +12,7 @@ class QMdiArea;
 
 // The application's frame: the list windows open in its MDI area; its creation opens the session and its
 // close ends it.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public IFenetrePrincipale {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -34,6 +36,17 @@ public:
     void ActionQuitterExecute();
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
+
+    // What the list windows use of the main window (see FenetrePrincipale.h).
+    QMdiArea* ZoneMdi() const override { return m_mdiArea; }
+    QWidget* BarreOutils() const override { return tbMain_NEW; }
+    QMenuBar* BarreMenus() const override { return menuBar(); }
+    QIcon ImageAction(int index) const override;
+    QAction* ActionConvertisseur() const override;
+
+    // The tool bar's panel: the speed buttons of the main window, then those of the active list window.
+    QWidget* tbMain_NEW;
+
     // Panel texts of the status bar, by the panel numbers of the design (0 to 4).
     QString TextePanneau(int panneau) const;
     void SetTextePanneau(int panneau, const QString& texte);
