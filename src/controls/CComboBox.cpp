@@ -80,7 +80,11 @@ QString TCComboBox::TexteItem(const TLigneCombo& ligne) const {
 }
 
 void TCComboBox::AjouterLigne(const TLigneCombo& ligne) {
+    // Qt selects the first item put into an empty combo: an added item leaves the selection as it was.
+    const bool vide = count() == 0;
     addItem(TexteItem(ligne), QVariant::fromValue(std::make_shared<TLigneCombo>(ligne)));
+    if (vide)
+        setCurrentIndex(-1);
 }
 
 const TLigneCombo* TCComboBox::LigneCombo(int index) const {

@@ -184,6 +184,9 @@ TEST_F(RemplissageCombo, MissingFieldNamesFallBackOnTheFirstTwoFields) {
     combo->setListNumero(QString());
     combo->setListSource(&requete);
     ASSERT_EQ(combo->count(), 4);
+    // Nothing asked for, nothing selected.
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_TRUE(combo->GetIDSelection().isEmpty());
     combo->setCurrentIndex(1);
     EXPECT_EQ(combo->GetIDSelection(), QStringLiteral("0690002B"));
     EXPECT_EQ(combo->currentText(), QStringLiteral("Collège du Parc"));
