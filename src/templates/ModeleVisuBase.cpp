@@ -498,7 +498,15 @@ bool TfrmModeleVisuBase::eventFilter(QObject* objet, QEvent* event) {
 
 TfrmModeleVisuBase* InstallerVisu(TfrmModeleVisuBase* fenetre, const QString& caption, TFormMode mode,
                                   TVisuOptions options, const QString& texteErreur) {
-    FenetrePrincipale()->ZoneMdi()->addSubWindow(fenetre);
+    IFenetrePrincipale* principale = FenetrePrincipale();
+    if (!principale) {
+        // No frame to open it in (the application is ending).
+        delete fenetre;
+        if (ServerLogGlobal)
+            ServerLogGlobal->AddMsgError(texteErreur, QString());
+        return nullptr;
+    }
+    principale->ZoneMdi()->addSubWindow(fenetre);
     fenetre->show();
     try {
         InitAideMenus(fenetre);

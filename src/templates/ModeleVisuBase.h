@@ -175,7 +175,7 @@ private:
 // The steps that both openers share for a new window: shown in the main window's MDI area, then, in one
 // guarded block, help of its menu, caption, access level, selection rows and activation. A failure of the
 // guarded block is logged with `texteErreur` and the window stays as it is. nullptr when the access level
-// closed the window.
+// closed the window, or when no main window is installed (the window is freed and the failure logged).
 TfrmModeleVisuBase* InstallerVisu(TfrmModeleVisuBase* fenetre, const QString& caption, TFormMode mode,
                                   TVisuOptions options, const QString& texteErreur);
 
