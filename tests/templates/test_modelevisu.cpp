@@ -134,6 +134,9 @@ TEST_F(ListeVisu, OneWindowPerClassBroughtToTheFront) {
     TfrmVisuEssai* mandats = OuvrirVisu<TfrmVisuEssai>(QStringLiteral("Feuillets budgétaires des mandats"),
                                                        fmReadOnly, voSelectionner, true);
     ASSERT_NE(mandats, nullptr);
+    // A new window takes the whole client area of the main window, but for a small margin.
+    const QSize client = Zone()->viewport()->size();
+    EXPECT_EQ(mandats->geometry(), QRect(0, 0, client.width() - 4, client.height() - 8));
     mandats->showMinimized();
 
     EXPECT_EQ(OuvrirVisu<TfrmVisuEssai>(QStringLiteral("Autre"), fmReadWrite, {}, true), mandats);
