@@ -162,8 +162,10 @@ bool TdmMain::EtablissementOccupe(const QString& etablissementId, bool exclureCo
         QStringLiteral("(E.NB_UTIL_TAVO > 0 OR E.NB_UTIL_TESMO > 0 OR E.NB_UTIL_LURV > 0)") +
         (exclureCourant ? QStringLiteral(" AND E.ETABLISSEMENT_ID <> :COURANT") : QString());
     TParametresSql parametres{{QStringLiteral(":SUPPORT"), groupe}};
+    // Bound as a text even before any entry: a NULL would leave every establishment out.
     if (exclureCourant)
-        parametres.insert(QStringLiteral(":COURANT"), IdCourant());
+        parametres.insert(QStringLiteral(":COURANT"),
+                          IdCourant().isNull() ? QStringLiteral("") : IdCourant());
     QSqlQuery requete = Requete();
     Executer(requete,
              QStringLiteral("SELECT E.ETABLISSEMENT_ID FROM SACD_SANS_PJ S "

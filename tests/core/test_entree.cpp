@@ -625,6 +625,11 @@ TEST_F(Entree, GroupeOccupe) {
 // group busy.
 TEST_F(Entree, OccupationALaSelection) {
     Demarrer();
+    // Before any entry, nothing is left out.
+    TestDatabase::executerSql(
+        QStringLiteral("UPDATE ETABLISSEMENTS SET NB_UTIL_TESMO = 1 WHERE ETABLISSEMENT_ID = '0690001A'"));
+    EXPECT_TRUE(dmMain->EtablissementOccupe(Annexe, true));
+    TestDatabase::executerSql(QStringLiteral("UPDATE ETABLISSEMENTS SET NB_UTIL_TESMO = 0"));
     Entrer(Agence);
     ASSERT_EQ(Compteur(Agence), 1);
     EXPECT_FALSE(dmMain->EtablissementOccupe(Annexe, true));
