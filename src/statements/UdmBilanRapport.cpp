@@ -100,6 +100,7 @@ void TdmBilan::ConstruireRapport() {
     rapport.nomDocument = QStringLiteral("VZ-Piece 7");
     rapport.legendeApercu = QStringLiteral("Bilan");
     rapport.format.orientation = QPageLayout::Landscape;
+    ppmTitre->police = Police(12, true);
 
     // Every page says which page it is and what it shows (table or working capital).
     rapport.entete().avantImpression = [this](const TEtatImpression& etat) {
