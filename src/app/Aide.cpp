@@ -1,0 +1,60 @@
+#include "Aide.h"
+
+#include "MessageKelm.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+QString DossierExecutable() {
+    QString dossier = QCoreApplication::applicationDirPath();
+    if (!dossier.endsWith(QLatin1Char('/')))
+        dossier += QLatin1Char('/');
+    return dossier;
+}
+
+} // namespace
+
+QString FichierAide() {
+    QString chemin = DossierExecutable() + QStringLiteral("aide/tavo.hlp");
+    const qsizetype ancien = chemin.indexOf(QLatin1String("ravovazi/"), 0, Qt::CaseInsensitive);
+    if (ancien >= 0)
+        chemin.replace(ancien, 9, QStringLiteral("ziruzu/"));
+    return chemin;
+}
+
+void AfficherAide(int /*contexte*/) {
+    const QString fichier = FichierAide();
+    if (!QFileInfo::exists(fichier)) {
+        AfficherMessage(QStringLiteral("Le fichier d'aide \"") + fichier +
+                            QStringLiteral("\" est introuvable."),
+                        mtWarning, mbOK);
+        return;
+    }
+    OuvrirDocument(fichier);
+}
+
+QString DossierAide() {
+    const QString executable = DossierExecutable();
+    const qsizetype position = executable.indexOf(QLatin1String("ziruzu"), 0, Qt::CaseInsensitive);
+    const QString racine = position < 0 ? QStringLiteral("/") : executable.left(position);
+    return racine + QStringLiteral("ziruzu/kelmwin/kelm") + QStringLiteral("2016") + QStringLiteral("/aide/");
+}
+
+void OuvrirDocument(const QString& chemin) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
+}
+
+bool LecteurPDFInstalle() {
+    QProcess requete;
+    requete.start(QStringLiteral("xdg-mime"),
+                  {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")});
+    if (!requete.waitForFinished(3000) || requete.exitStatus() != QProcess::NormalExit ||
+        requete.exitCode() != 0)
+        return false;
+    return !QString::fromLocal8Bit(requete.readAllStandardOutput()).trimmed().isEmpty();
+}
