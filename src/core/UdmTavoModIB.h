@@ -6,7 +6,10 @@
 #include "TypeDefs.h"
 #include "UdmTavoModIBTypes.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -173,9 +176,13 @@ public:
     QList<TMouvementsCompte> SelectMouvements(TSelectionMouvements selection, const QString& etablissement,
                                               const QString& valeur, const TFiltreOrigine& origine,
                                               const TConditionMouvements& condition = {});
-    // The debit and credit sums of that selection for the session establishment.
+    // The debit and credit sums of that selection for the session establishment; with several codes or
+    // prefixes, of the accounts of any of them (an account of two codes counts for each).
     void SommerMouvements(Montant& debit, Montant& credit, TSelectionMouvements selection,
                           const QString& valeur, const TFiltreOrigine& origine,
+                          const TConditionMouvements& condition = {});
+    void SommerMouvements(Montant& debit, Montant& credit, TSelectionMouvements selection,
+                          const QStringList& valeurs, const TFiltreOrigine& origine,
                           const TConditionMouvements& condition = {});
     // Adds to `total` the debit balances (or the credit balances) of the accounts of a function (mode 1)
     // or an authorisation (other modes), each account taken by itself.
@@ -290,8 +297,13 @@ public:
 private:
     Longueur m_topTitre = 0; // the title's designed top
 
+    // The debit and credit sums of each function or authorisation code, read together.
+    QHash<QString, QPair<Montant, Montant>> SommerMouvementsParCode(TSelectionMouvements selection,
+                                                                    const QStringList& codes,
+                                                                    const TFiltreOrigine& origine);
+
     // Groups the run of subdivision accounts that begins at `index`; the index where the walk goes on.
-    qsizetype RegrouperCompte(QList<TCompteDev>& liste, qsizetype index);
+    qsizetype RegrouperCompte(QList<TCompteDev>& liste, qsizetype index, const QSet<int>& nonRegroupables);
     // The two copies, inside the transaction opened on the next year's database.
     void DoMajElemFinanciers(QSqlDatabase& connexion);
     void DoMajCompteResultat(QSqlDatabase& connexion, const QList<TDonneesReportCptRes>& lignes);

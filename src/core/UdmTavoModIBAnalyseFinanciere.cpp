@@ -23,14 +23,11 @@ Montant Pourcentage(const Montant& numerateur, const Montant& denominateur) {
 } // namespace
 
 Montant TdmTavoModIB::CalculerFDR(const QString& variante) {
-    Montant debit1;
-    Montant credit1;
-    Montant debit2;
-    Montant credit2;
-    SommerMouvements(debit1, credit1, TSelectionMouvements::Autorisation, QStringLiteral("FDRC1"),
-                     TFiltreOrigine::Variante(variante));
-    SommerMouvements(debit2, credit2, TSelectionMouvements::Autorisation, QStringLiteral("FDRC2"),
-                     TFiltreOrigine::Variante(variante));
+    const auto sommes = SommerMouvementsParCode(TSelectionMouvements::Autorisation,
+                                                {QStringLiteral("FDRC1"), QStringLiteral("FDRC2")},
+                                                TFiltreOrigine::Variante(variante));
+    const auto [debit1, credit1] = sommes.value(QStringLiteral("FDRC1"));
+    const auto [debit2, credit2] = sommes.value(QStringLiteral("FDRC2"));
     return (credit1 - debit1) - (credit2 - debit2);
 }
 
@@ -82,33 +79,11 @@ Montant TdmTavoModIB::CalculerCAF(Montant& resultat) {
     const TFiltreOrigine annee = TFiltreOrigine::Hors(QStringLiteral("BE"));
     Montant debit;
     Montant credit;
-    for (const QString& classe : {QStringLiteral("6"), QStringLiteral("7")}) {
-        Montant d;
-        Montant c;
-        SommerMouvements(d, c, TSelectionMouvements::PrefixeNumero, classe, annee);
-        debit += d;
-        credit += c;
-    }
+    SommerMouvements(debit, credit, TSelectionMouvements::PrefixeNumero,
+                     QStringList{QStringLiteral("6"), QStringLiteral("7")}, annee);
     resultat = credit - debit;
     // The calculated charges are added back and the calculated products taken off.
-    debit = Montant();
-    credit = Montant();
-    for (const QString& autorisation : {QStringLiteral("CAFD"), QStringLiteral("CAFR")}) {
-        Montant d;
-        Montant c;
-        SommerMouvements(d, c, TSelectionMouvements::Autorisation, autorisation, annee);
-        debit += d;
-        credit += c;
-    }
+    SommerMouvements(debit, credit, TSelectionMouvements::Autorisation,
+                     QStringList{QStringLiteral("CAFD"), QStringLiteral("CAFR")}, annee);
     return resultat + debit - credit;
-}
-
-Montant TdmTavoModIB::CalculerCAFBudgetaire(Montant& resultat) {
-    resultat = ResultatFonctionnement();
-    const QString tousServices;
-    const Montant charges = ExecutionLiquidations(QStringLiteral("CAFD"), tousServices) -
-                            ExecutionReversements(QStringLiteral("CAFD"), tousServices);
-    const Montant produits = ExecutionRecettes(QStringLiteral("CAFR"), tousServices) -
-                             ExecutionAnnulations(QStringLiteral("CAFR"), tousServices);
-    return resultat + charges - produits;
 }

@@ -201,7 +201,7 @@ Montant TdmTavoModIB::SoldeCaisse(bool totalAgence, const QString& etablissement
     const QString sql =
         QStringLiteral(
             "SELECT CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)), CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5))") +
-        SourceMouvements(TSelectionMouvements::Fonction, etablissements, QStringLiteral("CAISS"),
+        SourceMouvements(TSelectionMouvements::Fonction, etablissements, {QStringLiteral("CAISS")},
                          TFiltreOrigine::Toutes(), {}, parametres);
     QSqlQuery requete;
     AffecterConnexion(requete, true);

@@ -4,6 +4,8 @@
 #include "UdmMain.h"
 #include "UdmTavoModIBSql.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -151,20 +153,25 @@ bool TdmTavoModIB::ChargerComptesAJustifier(QList<TCompteDev>& liste) {
 }
 
 void TdmTavoModIB::RegrouperComptes(QList<TCompteDev>& liste) {
+    // Some editions let the reference plan forbid the grouping of an account.
+    QSet<int> nonRegroupables;
+    if (CodeReseau != 0) {
+        QSqlQuery requete;
+        AffecterConnexion(requete, true);
+        TdmModeleModule::Executer(requete, QStringLiteral("SELECT COMPTE_REFERENCE_ID FROM AUTORISE_COMPTE"
+                                                          " WHERE AUTORISATION_ID = 'NRGRP'"));
+        while (requete.next())
+            nonRegroupables.insert(requete.value(0).toInt());
+    }
     qsizetype index = 0;
     while (index < liste.size())
-        index = RegrouperCompte(liste, index);
+        index = RegrouperCompte(liste, index, nonRegroupables);
 }
 
-qsizetype TdmTavoModIB::RegrouperCompte(QList<TCompteDev>& liste, qsizetype index) {
+qsizetype TdmTavoModIB::RegrouperCompte(QList<TCompteDev>& liste, qsizetype index,
+                                        const QSet<int>& nonRegroupables) {
     TCompteDev& premier = liste[index];
-    if (!premier.Subdivision)
-        return index + 1;
-    // Some editions let the reference plan forbid the grouping of an account.
-    if (CodeReseau != 0 && TdmModeleModule::ExisteDonnees(
-                               QStringLiteral("SELECT 1 FROM AUTORISE_COMPTE WHERE COMPTE_REFERENCE_ID = :REF"
-                                              " AND AUTORISATION_ID = 'NRGRP'"),
-                               {{QStringLiteral(":REF"), premier.CompteReferenceId}}))
+    if (!premier.Subdivision || nonRegroupables.contains(premier.CompteReferenceId))
         return index + 1;
     qsizetype fin = index + 1;
     while (fin < liste.size() && liste.at(fin).CompteReferenceId == premier.CompteReferenceId)

@@ -2,75 +2,139 @@
 
 #include "UdmTavoModIBSql.h"
 
+#include <QMap>
+
+#include <functional>
+
 using namespace CalculsSql;
 
 namespace {
+
+// The kinds of budget amounts. Each is a union of sums ("branches"), one per kind of source document,
+// and adds up its rows in its own way (see Valeur).
+enum TGenre {
+    Recettes,           // receipts less their re-imputed amounts
+    RecettesExtournees, // reversed receipts
+    Annulations,        // receipt cancellations, each branch counted positive
+    Liquidations,       // liquidated charges less their re-imputed amounts
+    MandatsExtournes,   // reversed mandates
+    Reversements,       // refunds
+    ExecRecettes,       // the same four kinds by authorisation code
+    ExecAnnulations,
+    ExecLiquidations,
+    ExecReversements,
+};
+
+Montant Valeur(TGenre genre, const Montant& premier, const Montant& second) {
+    switch (genre) {
+    case Recettes:
+    case Liquidations:
+    case ExecRecettes:
+    case ExecLiquidations:
+        return premier - second;
+    case Annulations:
+    case ExecAnnulations:
+        return premier.valeurAbsolue();
+    default:
+        return premier;
+    }
+}
 
 // An order counts once it is issued (sent in a batch) and not rejected.
 QString OrdreRetenu(const QString& alias) {
     return QStringLiteral(" AND %1.BORDEREAU_ID IS NOT NULL AND %1.REJET_ID IS NULL").arg(alias);
 }
 
-// The joins of a budget filter after a source that carries IMPUTATION_ID under `alias`.
-class TJointuresBudget {
+QString SommeSql(const QString& colonne) {
+    return QStringLiteral("CAST(SUM(%1) AS DECIMAL(19,5))").arg(colonne);
+}
+
+// The budget amounts a computation needs, read in one round trip: every branch of every amount is one
+// row (set, kind, branch, first sum, second sum) of a single union. The set keeps apart the amounts of
+// different filters; the branch number keeps equal sums apart.
+class TSommesBudget {
 public:
-    TJointuresBudget(const QString& alias, const TValeursJointure& filtre, TParametresSql& parametres) {
-        const bool service = filtre.ServiceId != -1;
-        const bool typeService = !filtre.TypeService.isEmpty();
-        const bool racine = !filtre.Racine.isEmpty();
-        const bool numero = !filtre.Numero.isEmpty();
-        if (!(service || typeService || racine || numero))
-            return;
-        m_sql = QStringLiteral(" JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = %1.IMPUTATION_ID").arg(alias);
-        if (service || typeService) {
-            m_sql += QStringLiteral(" JOIN SERVICES SER ON SER.SERVICE_ID = IMP.SERVICE_ID");
-            if (filtre.ServiceId == -3) {
-                m_sql += QStringLiteral(" AND SER.UTILISATION = 'D'");
-            } else if (filtre.ServiceId == -2) {
-                m_sql += QStringLiteral(" AND SER.UTILISATION = 'R'");
-            } else if (service) {
-                m_sql += QStringLiteral(" AND SER.SERVICE_ID = :SERVICE_ID");
-                parametres.insert(QStringLiteral(":SERVICE_ID"), filtre.ServiceId);
-            }
-            if (filtre.TypeService.startsWith(QLatin1String("Ref"))) {
-                m_sql += QStringLiteral(" AND SER.SERVICE_REFERENCE_ID = :SERVICE_REFERENCE_ID");
-                parametres.insert(QStringLiteral(":SERVICE_REFERENCE_ID"), filtre.TypeService.mid(3));
-            } else if (typeService) {
-                m_sql += QStringLiteral(
-                    " JOIN SERVICES_REFERENCES SRE ON SRE.SERVICE_REFERENCE_ID = SER.SERVICE_REFERENCE_ID"
-                    " AND SRE.TYPE_SERVICE = :TYPE_SERVICE");
-                parametres.insert(QStringLiteral(":TYPE_SERVICE"), filtre.TypeService);
-            }
-        }
-        if (racine || numero)
-            m_sql += QStringLiteral(" JOIN COMPTES C ON C.COMPTE_ID = IMP.COMPTE_ID");
-        if (racine) {
-            m_sql += QStringLiteral(
-                " JOIN COMPTES_REFERENCES CRE ON CRE.COMPTE_REFERENCE_ID = C.COMPTE_REFERENCE_ID"
-                " AND UPPER(CRE.NUMERO) LIKE UPPER(:RACINE)");
-            parametres.insert(QStringLiteral(":RACINE"), filtre.Racine + QLatin1Char('%'));
-        }
-        if (numero) {
-            m_sql +=
-                QStringLiteral(" JOIN COMPTES_REFERENCES CR ON CR.COMPTE_REFERENCE_ID = C.COMPTE_REFERENCE_ID"
-                               " AND CR.NUMERO = :NUMERO");
-            parametres.insert(QStringLiteral(":NUMERO"), filtre.Numero);
+    explicit TSommesBudget(const TdmTavoModIB& module) : m_module(module) {
+        m_parametres.insert(QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession());
+    }
+
+    TParametresSql& Parametres() { return m_parametres; }
+
+    void Branche(int jeu, TGenre genre, int numero, const QString& premier, const QString& second,
+                 const QString& source, const QString& jointures) {
+        m_branches << QStringLiteral("SELECT %1 AS JEU, %2 AS GENRE, %3 AS BRANCHE, %4 AS M1, %5 AS M2 ")
+                              .arg(jeu)
+                              .arg(int(genre))
+                              .arg(numero)
+                              .arg(SommeSql(premier),
+                                   second.isEmpty() ? QStringLiteral("0") : SommeSql(second)) +
+                          source + jointures;
+    }
+
+    void Lire() {
+        const auto requete =
+            m_module.OuvrirRequeteBudget(m_branches.join(QStringLiteral(" UNION ALL ")), m_parametres);
+        while (requete->next()) {
+            const auto genre = static_cast<TGenre>(requete->value(1).toInt());
+            m_sommes[{requete->value(0).toInt(), genre}] +=
+                Valeur(genre, MontantColonne(*requete, 3), MontantColonne(*requete, 4));
         }
     }
 
-    const QString& Sql() const { return m_sql; }
+    Montant Somme(int jeu, TGenre genre) const { return m_sommes.value({jeu, genre}); }
 
 private:
-    QString m_sql;
+    const TdmTavoModIB& m_module;
+    TParametresSql m_parametres;
+    QStringList m_branches;
+    QMap<QPair<int, int>, Montant> m_sommes;
 };
 
-// One branch of a union of sums: its number keeps equal sums apart.
-QString Branche(int numero, const QString& colonnes, const QString& source, const QString& jointures) {
-    return QStringLiteral("SELECT %1 AS BRANCHE, %2 %3%4").arg(numero).arg(colonnes, source, jointures);
-}
-
-QString Somme(const QString& colonne) {
-    return QStringLiteral("CAST(SUM(%1) AS DECIMAL(19,5))").arg(colonne);
+// The joins of a budget filter after a source that carries IMPUTATION_ID under `alias`; the filter's
+// values are bound under names ending with the set's number.
+QString JointuresBudget(const QString& alias, const TValeursJointure& filtre, int jeu,
+                        TParametresSql& parametres) {
+    const bool service = filtre.ServiceId != -1;
+    const bool typeService = !filtre.TypeService.isEmpty();
+    const bool racine = !filtre.Racine.isEmpty();
+    const bool numero = !filtre.Numero.isEmpty();
+    if (!(service || typeService || racine || numero))
+        return {};
+    const auto parametre = [&](const char* nom, const QVariant& valeur) {
+        const QString marque = QStringLiteral(":%1_%2").arg(QLatin1String(nom)).arg(jeu);
+        parametres.insert(marque, valeur);
+        return marque;
+    };
+    QString sql = QStringLiteral(" JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = %1.IMPUTATION_ID").arg(alias);
+    if (service || typeService) {
+        sql += QStringLiteral(" JOIN SERVICES SER ON SER.SERVICE_ID = IMP.SERVICE_ID");
+        if (filtre.ServiceId == -3)
+            sql += QStringLiteral(" AND SER.UTILISATION = 'D'");
+        else if (filtre.ServiceId == -2)
+            sql += QStringLiteral(" AND SER.UTILISATION = 'R'");
+        else if (service)
+            sql += QStringLiteral(" AND SER.SERVICE_ID = ") + parametre("SERVICE_ID", filtre.ServiceId);
+        if (filtre.TypeService.startsWith(QLatin1String("Ref")))
+            sql += QStringLiteral(" AND SER.SERVICE_REFERENCE_ID = ") +
+                   parametre("SERVICE_REFERENCE_ID", filtre.TypeService.mid(3));
+        else if (typeService)
+            sql += QStringLiteral(
+                       " JOIN SERVICES_REFERENCES SRE ON SRE.SERVICE_REFERENCE_ID = SER.SERVICE_REFERENCE_ID"
+                       " AND SRE.TYPE_SERVICE = ") +
+                   parametre("TYPE_SERVICE", filtre.TypeService);
+    }
+    if (racine || numero)
+        sql += QStringLiteral(" JOIN COMPTES C ON C.COMPTE_ID = IMP.COMPTE_ID");
+    if (racine)
+        sql +=
+            QStringLiteral(" JOIN COMPTES_REFERENCES CRE ON CRE.COMPTE_REFERENCE_ID = C.COMPTE_REFERENCE_ID"
+                           " AND UPPER(CRE.NUMERO) LIKE UPPER(%1)")
+                .arg(parametre("RACINE", filtre.Racine + QLatin1Char('%')));
+    if (numero)
+        sql += QStringLiteral(" JOIN COMPTES_REFERENCES CR ON CR.COMPTE_REFERENCE_ID = C.COMPTE_REFERENCE_ID"
+                              " AND CR.NUMERO = ") +
+               parametre("NUMERO", filtre.Numero);
+    return sql;
 }
 
 // A receipt of reversal origin 'X' counts only when it is lower than the receipt it reverses, or when
@@ -88,166 +152,161 @@ const QString ControleExtourneLiquidation = QStringLiteral(
     " < (SELECT MEX.MONTANT FROM MANDATS_EXTOURNES MEX WHERE MEX.MANDAT_EXTOURNE_ID = LQI.MANDAT_EXTOURNE_ID)"
     " OR LQI.DEPASSEMENT = 'O')");
 
-// How the rows of a union of sums add up: (first − second) of two-column rows, the one column as it
-// stands, or its absolute value.
-enum class TCumul { Difference, Somme, ValeurAbsolue };
-
-Montant Cumuler(const TdmTavoModIB& module, const QString& sql, const TParametresSql& parametres,
-                TCumul cumul) {
-    const auto requete = module.OuvrirRequeteBudget(sql, parametres);
-    Montant total;
-    while (requete->next()) {
-        const Montant premier = MontantColonne(*requete, 1);
-        switch (cumul) {
-        case TCumul::Difference:
-            total += premier - MontantColonne(*requete, 2);
-            break;
-        case TCumul::Somme:
-            total += premier;
-            break;
-        case TCumul::ValeurAbsolue:
-            total += premier.valeurAbsolue();
-            break;
-        }
-    }
-    return total;
-}
-
-TParametresSql ParametresEtablissement() {
-    return {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}};
-}
-
-} // namespace
-
-Montant TdmTavoModIB::MontantRecettes(const TValeursJointure& filtre, bool controleExtournes) {
-    TParametresSql parametres = ParametresEtablissement();
+void AjouterRecettes(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre, bool controleExtournes) {
     const QString controle = controleExtournes ? ControleExtourneRecette : QString();
     const QString saisies =
         QStringLiteral(" LEFT JOIN RECETTES_SAISIES RES ON RES.RECETTE_SAISIE_ID = RCI.RECETTE_SAISIE_ID"
                        " AND RES.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
                        " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RES.ORDRE_RECETTES_ID") +
         OrdreRetenu(QStringLiteral("ORC"));
-    const QString deuxSommes = Somme(QStringLiteral("RCI.MONTANT")) + QStringLiteral(", ") +
-                               Somme(QStringLiteral("RCI.MONTANT_REIMPUTE"));
-    const QString montantSeul = QStringLiteral(", 0");
-    const QString parRCI = TJointuresBudget(QStringLiteral("RCI"), filtre, parametres).Sql();
-    const QString parMEM = TJointuresBudget(QStringLiteral("MEM"), filtre, parametres).Sql();
-    const QString parRI = TJointuresBudget(QStringLiteral("RI"), filtre, parametres).Sql();
-    const QStringList branches{
-        Branche(0, deuxSommes,
-                QStringLiteral("FROM RECETTES_IMPUTATIONS RCI") + saisies +
-                    QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL") + controle,
-                parRCI),
-        Branche(1, deuxSommes,
-                QStringLiteral("FROM RECETTES_IMPUTATIONS RCI"
-                               " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = RCI.REIMPUTATION_ID"
-                               " AND RIP.REJET_ID IS NULL") +
-                    saisies + controle,
-                parRCI),
-        Branche(2, Somme(QStringLiteral("MEM.MONTANT")) + montantSeul,
-                QStringLiteral("FROM MEMOIRES MEM"
-                               " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = MEM.ORDRE_RECETTES_ID"
-                               " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-                    OrdreRetenu(QStringLiteral("ORC")),
-                parMEM),
-        Branche(3, Somme(QStringLiteral("RCM.MONTANT")) + montantSeul,
-                QStringLiteral("FROM RECTIFS_MEMOIRE RCM"
-                               " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RCM.ORDRE_RECETTES_ID") +
-                    OrdreRetenu(QStringLiteral("ORC")) +
-                    QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
-                                   " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                parMEM),
-        Branche(4, Somme(QStringLiteral("FACT.MONTANT")) + montantSeul,
-                QStringLiteral("FROM FACTURES_EXT FACT"
-                               " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = FACT.ORDRE_RECETTES_ID"
-                               " AND FACT.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-                    OrdreRetenu(QStringLiteral("ORC")) +
-                    QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
-                                   " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"),
-                parRI),
-    };
-    return Cumuler(*this, branches.join(QStringLiteral(" UNION ALL ")), parametres, TCumul::Difference);
+    const QString parRCI = JointuresBudget(QStringLiteral("RCI"), filtre, jeu, sommes.Parametres());
+    const QString parMEM = JointuresBudget(QStringLiteral("MEM"), filtre, jeu, sommes.Parametres());
+    const QString montant = QStringLiteral("RCI.MONTANT");
+    const QString reimpute = QStringLiteral("RCI.MONTANT_REIMPUTE");
+    sommes.Branche(jeu, Recettes, 0, montant, reimpute,
+                   QStringLiteral("FROM RECETTES_IMPUTATIONS RCI") + saisies +
+                       QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL") + controle,
+                   parRCI);
+    sommes.Branche(jeu, Recettes, 1, montant, reimpute,
+                   QStringLiteral("FROM RECETTES_IMPUTATIONS RCI"
+                                  " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = RCI.REIMPUTATION_ID"
+                                  " AND RIP.REJET_ID IS NULL") +
+                       saisies + controle,
+                   parRCI);
+    sommes.Branche(jeu, Recettes, 2, QStringLiteral("MEM.MONTANT"), {},
+                   QStringLiteral("FROM MEMOIRES MEM"
+                                  " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = MEM.ORDRE_RECETTES_ID"
+                                  " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
+                       OrdreRetenu(QStringLiteral("ORC")),
+                   parMEM);
+    sommes.Branche(
+        jeu, Recettes, 3, QStringLiteral("RCM.MONTANT"), {},
+        QStringLiteral("FROM RECTIFS_MEMOIRE RCM"
+                       " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RCM.ORDRE_RECETTES_ID") +
+            OrdreRetenu(QStringLiteral("ORC")) +
+            QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
+                           " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+        parMEM);
+    sommes.Branche(
+        jeu, Recettes, 4, QStringLiteral("FACT.MONTANT"), {},
+        QStringLiteral("FROM FACTURES_EXT FACT"
+                       " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = FACT.ORDRE_RECETTES_ID"
+                       " AND FACT.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
+            OrdreRetenu(QStringLiteral("ORC")) +
+            QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
+                           " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"),
+        JointuresBudget(QStringLiteral("RI"), filtre, jeu, sommes.Parametres()));
 }
 
-Montant TdmTavoModIB::MontantRecettesExtournees(const TValeursJointure& filtre) {
-    TParametresSql parametres = ParametresEtablissement();
-    const QString sql = QStringLiteral("SELECT ") + Somme(QStringLiteral("REX.MONTANT")) +
-                        QStringLiteral(" FROM RECETTES_EXTOURNES REX"
-                                       " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REX.RECEPTION_ID"
-                                       " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-                        TJointuresBudget(QStringLiteral("REX"), filtre, parametres).Sql();
-    return PremierMontant(*OuvrirRequeteBudget(sql, parametres));
+void AjouterRecettesExtournees(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre) {
+    sommes.Branche(jeu, RecettesExtournees, 0, QStringLiteral("REX.MONTANT"), {},
+                   QStringLiteral("FROM RECETTES_EXTOURNES REX"
+                                  " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REX.RECEPTION_ID"
+                                  " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                   JointuresBudget(QStringLiteral("REX"), filtre, jeu, sommes.Parametres()));
 }
 
-Montant TdmTavoModIB::MontantAnnulationsRecettes(const TValeursJointure& filtre) {
-    TParametresSql parametres = ParametresEtablissement();
+void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre) {
     const QString ordre =
         QStringLiteral(
             " JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = %1.ORDRE_ANNUL_RECETTE_ID") +
         OrdreRetenu(QStringLiteral("OAR"));
-    const QStringList branches{
-        Branche(0, Somme(QStringLiteral("ARS.MONTANT")),
-                QStringLiteral("FROM ANNULS_RECETTES_SAISIES ARS") + ordre.arg(QStringLiteral("ARS")) +
-                    QStringLiteral(" AND ARS.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                TJointuresBudget(QStringLiteral("ARS"), filtre, parametres).Sql()),
-        Branche(1, Somme(QStringLiteral("RCM.MONTANT")),
-                QStringLiteral("FROM RECTIFS_MEMOIRE RCM") + ordre.arg(QStringLiteral("RCM")) +
-                    QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
-                                   " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                TJointuresBudget(QStringLiteral("MEM"), filtre, parametres).Sql()),
-        Branche(2, Somme(QStringLiteral("AE.MONTANT")),
-                QStringLiteral(
-                    "FROM AVOIRS_EXT AE"
-                    " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
-                    " JOIN FACTURES_EXT FACT ON FACT.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"
-                    " AND FACT.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-                    ordre.arg(QStringLiteral("AE")),
-                TJointuresBudget(QStringLiteral("RI"), filtre, parametres).Sql()),
-    };
-    return Cumuler(*this, branches.join(QStringLiteral(" UNION ALL ")), parametres, TCumul::ValeurAbsolue);
+    sommes.Branche(jeu, Annulations, 0, QStringLiteral("ARS.MONTANT"), {},
+                   QStringLiteral("FROM ANNULS_RECETTES_SAISIES ARS") + ordre.arg(QStringLiteral("ARS")) +
+                       QStringLiteral(" AND ARS.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                   JointuresBudget(QStringLiteral("ARS"), filtre, jeu, sommes.Parametres()));
+    sommes.Branche(jeu, Annulations, 1, QStringLiteral("RCM.MONTANT"), {},
+                   QStringLiteral("FROM RECTIFS_MEMOIRE RCM") + ordre.arg(QStringLiteral("RCM")) +
+                       QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
+                                      " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                   JointuresBudget(QStringLiteral("MEM"), filtre, jeu, sommes.Parametres()));
+    sommes.Branche(
+        jeu, Annulations, 2, QStringLiteral("AE.MONTANT"), {},
+        QStringLiteral("FROM AVOIRS_EXT AE"
+                       " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
+                       " JOIN FACTURES_EXT FACT ON FACT.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"
+                       " AND FACT.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
+            ordre.arg(QStringLiteral("AE")),
+        JointuresBudget(QStringLiteral("RI"), filtre, jeu, sommes.Parametres()));
 }
 
-Montant TdmTavoModIB::MontantLiquidations(const TValeursJointure& filtre, bool controleExtournes) {
-    TParametresSql parametres = ParametresEtablissement();
-    const QString colonnes = Somme(QStringLiteral("LQI.MONTANT")) + QStringLiteral(", ") +
-                             Somme(QStringLiteral("LQI.MONTANT_REIMPUTE"));
+void AjouterLiquidations(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre,
+                         bool controleExtournes) {
     const QString source = QStringLiteral("FROM LIQUIDATIONS_IMPUTATIONS LQI"
                                           " JOIN LIQUIDATIONS LQD ON LQD.LIQUIDATION_ID = LQI.LIQUIDATION_ID"
                                           " AND LQD.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
                                           " AND LQD.REJET_ID IS NULL AND LQD.MANDAT_ID IS NOT NULL") +
                            (controleExtournes ? ControleExtourneLiquidation : QString());
-    const QString jointures = TJointuresBudget(QStringLiteral("LQI"), filtre, parametres).Sql();
-    const QStringList branches{
-        Branche(0, colonnes, source + QStringLiteral(" AND LQI.REIMPUTATION_ID IS NULL"), jointures),
-        Branche(1, colonnes,
-                source + QStringLiteral(" AND LQI.REIMPUTATION_ID IS NOT NULL"
-                                        " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = LQI.REIMPUTATION_ID"
-                                        " AND RIP.REJET_ID IS NULL"),
-                jointures),
-    };
-    return Cumuler(*this, branches.join(QStringLiteral(" UNION ALL ")), parametres, TCumul::Difference);
+    const QString jointures = JointuresBudget(QStringLiteral("LQI"), filtre, jeu, sommes.Parametres());
+    const QString montant = QStringLiteral("LQI.MONTANT");
+    const QString reimpute = QStringLiteral("LQI.MONTANT_REIMPUTE");
+    sommes.Branche(jeu, Liquidations, 0, montant, reimpute,
+                   source + QStringLiteral(" AND LQI.REIMPUTATION_ID IS NULL"), jointures);
+    sommes.Branche(jeu, Liquidations, 1, montant, reimpute,
+                   source +
+                       QStringLiteral(" AND LQI.REIMPUTATION_ID IS NOT NULL"
+                                      " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = LQI.REIMPUTATION_ID"
+                                      " AND RIP.REJET_ID IS NULL"),
+                   jointures);
+}
+
+void AjouterMandatsExtournes(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre) {
+    sommes.Branche(jeu, MandatsExtournes, 0, QStringLiteral("MEX.MONTANT"), {},
+                   QStringLiteral("FROM MANDATS_EXTOURNES MEX"
+                                  " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = MEX.RECEPTION_ID"
+                                  " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                   JointuresBudget(QStringLiteral("MEX"), filtre, jeu, sommes.Parametres()));
+}
+
+// A refund counts once its order exists and is not rejected, issued or not.
+void AjouterReversements(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre) {
+    sommes.Branche(
+        jeu, Reversements, 0, QStringLiteral("REV.MONTANT"), {},
+        QStringLiteral("FROM REVERSEMENTS REV"
+                       " JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID"
+                       " AND REV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ORV.REJET_ID IS NULL"),
+        JointuresBudget(QStringLiteral("REV"), filtre, jeu, sommes.Parametres()));
+}
+
+// One amount of one filter.
+Montant MontantBudget(const TdmTavoModIB& module, TGenre genre, const TValeursJointure& filtre,
+                      const std::function<void(TSommesBudget&, int, const TValeursJointure&)>& ajouter) {
+    TSommesBudget sommes(module);
+    ajouter(sommes, 0, filtre);
+    sommes.Lire();
+    return sommes.Somme(0, genre);
+}
+
+} // namespace
+
+Montant TdmTavoModIB::MontantRecettes(const TValeursJointure& filtre, bool controleExtournes) {
+    return MontantBudget(*this, Recettes, filtre,
+                         [controleExtournes](TSommesBudget& s, int jeu, const TValeursJointure& f) {
+                             AjouterRecettes(s, jeu, f, controleExtournes);
+                         });
+}
+
+Montant TdmTavoModIB::MontantRecettesExtournees(const TValeursJointure& filtre) {
+    return MontantBudget(*this, RecettesExtournees, filtre, AjouterRecettesExtournees);
+}
+
+Montant TdmTavoModIB::MontantAnnulationsRecettes(const TValeursJointure& filtre) {
+    return MontantBudget(*this, Annulations, filtre, AjouterAnnulations);
+}
+
+Montant TdmTavoModIB::MontantLiquidations(const TValeursJointure& filtre, bool controleExtournes) {
+    return MontantBudget(*this, Liquidations, filtre,
+                         [controleExtournes](TSommesBudget& s, int jeu, const TValeursJointure& f) {
+                             AjouterLiquidations(s, jeu, f, controleExtournes);
+                         });
 }
 
 Montant TdmTavoModIB::MontantMandatsExtournes(const TValeursJointure& filtre) {
-    TParametresSql parametres = ParametresEtablissement();
-    const QString sql = QStringLiteral("SELECT ") + Somme(QStringLiteral("MEX.MONTANT")) +
-                        QStringLiteral(" FROM MANDATS_EXTOURNES MEX"
-                                       " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = MEX.RECEPTION_ID"
-                                       " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-                        TJointuresBudget(QStringLiteral("MEX"), filtre, parametres).Sql();
-    return PremierMontant(*OuvrirRequeteBudget(sql, parametres));
+    return MontantBudget(*this, MandatsExtournes, filtre, AjouterMandatsExtournes);
 }
 
 Montant TdmTavoModIB::MontantReversements(const TValeursJointure& filtre) {
-    // A refund counts once its order exists and is not rejected, issued or not.
-    TParametresSql parametres = ParametresEtablissement();
-    const QString sql =
-        QStringLiteral("SELECT ") + Somme(QStringLiteral("REV.MONTANT")) +
-        QStringLiteral(" FROM REVERSEMENTS REV"
-                       " JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID"
-                       " AND REV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ORV.REJET_ID IS NULL") +
-        TJointuresBudget(QStringLiteral("REV"), filtre, parametres).Sql();
-    return PremierMontant(*OuvrirRequeteBudget(sql, parametres));
+    return MontantBudget(*this, Reversements, filtre, AjouterReversements);
 }
 
 Montant TdmTavoModIB::ResultatExecutionBudgetaire(int service) {
@@ -265,15 +324,24 @@ Montant TdmTavoModIB::ResultatExecutionBudgetaire(int service) {
         filtre.ServiceId = service;
         filtres << filtre;
     }
-    Montant recettes;
-    Montant charges;
-    for (const TValeursJointure& filtre : filtres) {
-        recettes += MontantRecettes(filtre, false) - MontantAnnulationsRecettes(filtre) -
-                    MontantRecettesExtournees(filtre);
-        charges += MontantLiquidations(filtre, false) - MontantReversements(filtre) -
-                   MontantMandatsExtournes(filtre);
+    // Net receipts minus net charges, every amount of every filter read at once.
+    TSommesBudget sommes(*this);
+    for (int jeu = 0; jeu < filtres.size(); ++jeu) {
+        AjouterRecettes(sommes, jeu, filtres.at(jeu), false);
+        AjouterAnnulations(sommes, jeu, filtres.at(jeu));
+        AjouterRecettesExtournees(sommes, jeu, filtres.at(jeu));
+        AjouterLiquidations(sommes, jeu, filtres.at(jeu), false);
+        AjouterReversements(sommes, jeu, filtres.at(jeu));
+        AjouterMandatsExtournes(sommes, jeu, filtres.at(jeu));
     }
-    return recettes - charges;
+    sommes.Lire();
+    Montant resultat;
+    for (int jeu = 0; jeu < filtres.size(); ++jeu)
+        resultat += (sommes.Somme(jeu, Recettes) - sommes.Somme(jeu, Annulations) -
+                     sommes.Somme(jeu, RecettesExtournees)) -
+                    (sommes.Somme(jeu, Liquidations) - sommes.Somme(jeu, Reversements) -
+                     sommes.Somme(jeu, MandatsExtournes));
+    return resultat;
 }
 
 namespace {
@@ -283,19 +351,22 @@ namespace {
 // section and the authorisation restrict right after SR.
 class TModeleExecution {
 public:
-    TModeleExecution(const QString& autorisation, const QString& section, TParametresSql& parametres) {
+    TModeleExecution(const QString& autorisation, const QString& section, int jeu,
+                     TParametresSql& parametres) {
         if (section == QLatin1String("F"))
             m_restriction += QStringLiteral(" AND SR.TYPE_SERVICE IN ('G', 'S')");
         if (!autorisation.isEmpty()) {
-            m_restriction += QStringLiteral(
-                " JOIN COMPTES C2 ON C2.COMPTE_ID = I.COMPTE_ID"
-                " JOIN COMPTES_REFERENCES CR ON CR.COMPTE_REFERENCE_ID = C2.COMPTE_REFERENCE_ID"
-                " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.NUMERO = CR.NUMERO"
-                " JOIN AUTORISE_COMPTE AC ON AC.COMPTE_REFERENCE_ID = CRP.COMPTE_REFERENCE_ID"
-                " AND AC.AUTORISATION_ID = :AUTORISATION");
-            parametres.insert(QStringLiteral(":AUTORISATION"), autorisation);
+            const QString marque = QStringLiteral(":AUTORISATION_%1").arg(jeu);
+            m_restriction +=
+                QStringLiteral(
+                    " JOIN COMPTES C2 ON C2.COMPTE_ID = I.COMPTE_ID"
+                    " JOIN COMPTES_REFERENCES CR ON CR.COMPTE_REFERENCE_ID = C2.COMPTE_REFERENCE_ID"
+                    " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.NUMERO = CR.NUMERO"
+                    " JOIN AUTORISE_COMPTE AC ON AC.COMPTE_REFERENCE_ID = CRP.COMPTE_REFERENCE_ID"
+                    " AND AC.AUTORISATION_ID = ") +
+                marque;
+            parametres.insert(marque, autorisation);
         }
-        parametres.insert(QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession());
     }
 
     // I from the source's IMPUTATION_ID, then C (when `avecCompte`), S and SR with the restriction.
@@ -321,116 +392,160 @@ const QString ReimputationRetenue =
                    " AND RIP.REJET_ID IS NULL AND (RIP.CERTIFICAT_REIMPUTATION_ID IS NOT NULL"
                    " OR RIP.DATE_VALIDATION IS NOT NULL)");
 
+void AjouterExecution(TSommesBudget& sommes, int jeu, TGenre genre, const QString& autorisation,
+                      const QString& section) {
+    const TModeleExecution modele(autorisation, section, jeu, sommes.Parametres());
+    switch (genre) {
+    case ExecRecettes: {
+        const QString ordre =
+            QStringLiteral(
+                "FROM ORDRES_RECETTES ORC JOIN %1 ON %2.ORDRE_RECETTES_ID = ORC.ORDRE_RECETTES_ID") +
+            OrdreRetenu(QStringLiteral("ORC"));
+        const QString saisies =
+            ordre.arg(QStringLiteral("RECETTES_SAISIES RCS"), QStringLiteral("RCS")) +
+            QStringLiteral(" JOIN RECETTES_IMPUTATIONS RCI ON RCI.RECETTE_SAISIE_ID = RCS.RECETTE_SAISIE_ID");
+        const QString montant = QStringLiteral("RCI.MONTANT");
+        const QString reimpute = QStringLiteral("RCI.MONTANT_REIMPUTE");
+        sommes.Branche(jeu, genre, 0, montant, reimpute,
+                       saisies + QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL"),
+                       modele.Imputation(QStringLiteral("RCI")));
+        sommes.Branche(jeu, genre, 1, QStringLiteral("MEM.MONTANT"), {},
+                       ordre.arg(QStringLiteral("MEMOIRES MEM"), QStringLiteral("MEM")),
+                       modele.Imputation(QStringLiteral("MEM")));
+        sommes.Branche(
+            jeu, genre, 2, QStringLiteral("FACT.MONTANT"), {},
+            ordre.arg(QStringLiteral("FACTURES_EXT FACT"), QStringLiteral("FACT")) +
+                QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
+                               " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"),
+            modele.Imputation(QStringLiteral("RI")));
+        sommes.Branche(jeu, genre, 3, QStringLiteral("RCM.MONTANT"), {},
+                       ordre.arg(QStringLiteral("RECTIFS_MEMOIRE RCM"), QStringLiteral("RCM")) +
+                           QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"),
+                       modele.Imputation(QStringLiteral("MEM")));
+        sommes.Branche(jeu, genre, 5, montant, reimpute,
+                       saisies + QStringLiteral(" AND RCI.REIMPUTATION_ID IS NOT NULL") +
+                           ReimputationRetenue.arg(QStringLiteral("RCI")),
+                       modele.Imputation(QStringLiteral("RCI")));
+        break;
+    }
+    case ExecAnnulations: {
+        const QString ordre = QStringLiteral("FROM ORDRES_ANNUL_RECETTES OAR JOIN %1 ON "
+                                             "%2.ORDRE_ANNUL_RECETTE_ID = OAR.ORDRE_ANNUL_RECETTE_ID") +
+                              OrdreRetenu(QStringLiteral("OAR"));
+        sommes.Branche(jeu, genre, 0, QStringLiteral("ARS.MONTANT"), {},
+                       ordre.arg(QStringLiteral("ANNULS_RECETTES_SAISIES ARS"), QStringLiteral("ARS")),
+                       modele.Imputation(QStringLiteral("ARS")));
+        sommes.Branche(jeu, genre, 1, QStringLiteral("RME.MONTANT"), {},
+                       ordre.arg(QStringLiteral("RECTIFS_MEMOIRE RME"), QStringLiteral("RME")) +
+                           QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RME.MEMOIRE_ID"),
+                       modele.Imputation(QStringLiteral("MEM")));
+        sommes.Branche(
+            jeu, genre, 2, QStringLiteral("AE.MONTANT"), {},
+            ordre.arg(QStringLiteral("AVOIRS_EXT AE"), QStringLiteral("AE")) +
+                QStringLiteral(
+                    " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
+                    " JOIN FACTURES_EXT F ON F.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"),
+            modele.Imputation(QStringLiteral("RI")));
+        sommes.Branche(jeu, genre, 3, QStringLiteral("REX.MONTANT"), {},
+                       QStringLiteral("FROM RECETTES_EXTOURNES REX"
+                                      " JOIN RECEPTIONS R ON R.RECEPTION_ID = REX.RECEPTION_ID"
+                                      " AND R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                       modele.Imputation(QStringLiteral("REX"), false));
+        break;
+    }
+    case ExecLiquidations: {
+        const QString source =
+            QStringLiteral("FROM LIQUIDATIONS_IMPUTATIONS LIP"
+                           " JOIN LIQUIDATIONS LIQ ON LIQ.LIQUIDATION_ID = LIP.LIQUIDATION_ID"
+                           " AND LIQ.MANDAT_ID IS NOT NULL AND LIQ.REJET_ID IS NULL"
+                           " AND LIQ.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
+        const QString montant = QStringLiteral("LIP.MONTANT");
+        const QString reimpute = QStringLiteral("LIP.MONTANT_REIMPUTE");
+        sommes.Branche(jeu, genre, 0, montant, reimpute,
+                       source + QStringLiteral(" AND LIP.REIMPUTATION_ID IS NULL"),
+                       modele.Imputation(QStringLiteral("LIP"), false));
+        sommes.Branche(jeu, genre, 1, montant, reimpute,
+                       source + QStringLiteral(" AND LIP.REIMPUTATION_ID IS NOT NULL") +
+                           ReimputationRetenue.arg(QStringLiteral("LIP")),
+                       modele.Imputation(QStringLiteral("LIP"), false));
+        break;
+    }
+    default: // refunds on issued orders, and reversed mandates
+        sommes.Branche(
+            jeu, genre, 0, QStringLiteral("REV.MONTANT"), {},
+            QStringLiteral(
+                "FROM REVERSEMENTS REV"
+                " JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID") +
+                OrdreRetenu(QStringLiteral("ORV")) +
+                QStringLiteral(" AND REV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+            modele.Imputation(QStringLiteral("REV"), false));
+        sommes.Branche(jeu, genre, 1, QStringLiteral("MEX.MONTANT"), {},
+                       QStringLiteral("FROM MANDATS_EXTOURNES MEX"
+                                      " JOIN RECEPTIONS R ON R.RECEPTION_ID = MEX.RECEPTION_ID"
+                                      " AND R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                       modele.Imputation(QStringLiteral("MEX"), false));
+        break;
+    }
+}
+
+// The operating section (services of type 'G' or 'S'): receipts less cancellations less liquidations plus
+// refunds and reversed mandates.
+void AjouterFonctionnement(TSommesBudget& sommes, int jeu) {
+    for (const TGenre genre : {ExecRecettes, ExecAnnulations, ExecLiquidations, ExecReversements})
+        AjouterExecution(sommes, jeu, genre, {}, QStringLiteral("F"));
+}
+
+Montant Fonctionnement(const TSommesBudget& sommes, int jeu) {
+    return sommes.Somme(jeu, ExecRecettes) - sommes.Somme(jeu, ExecAnnulations) -
+           sommes.Somme(jeu, ExecLiquidations) + sommes.Somme(jeu, ExecReversements);
+}
+
+Montant Execution(const TdmTavoModIB& module, TGenre genre, const QString& autorisation,
+                  const QString& section) {
+    TSommesBudget sommes(module);
+    AjouterExecution(sommes, 0, genre, autorisation, section);
+    sommes.Lire();
+    return sommes.Somme(0, genre);
+}
+
 } // namespace
 
 Montant TdmTavoModIB::ExecutionRecettes(const QString& autorisation, const QString& section) {
-    TParametresSql parametres;
-    const TModeleExecution modele(autorisation, section, parametres);
-    const QString ordre = QStringLiteral("FROM ORDRES_RECETTES ORC") +
-                          QStringLiteral(" JOIN %1 ON %2.ORDRE_RECETTES_ID = ORC.ORDRE_RECETTES_ID") +
-                          OrdreRetenu(QStringLiteral("ORC"));
-    const QString deuxSommes = Somme(QStringLiteral("RCI.MONTANT")) + QStringLiteral(", ") +
-                               Somme(QStringLiteral("RCI.MONTANT_REIMPUTE"));
-    const QString saisies =
-        ordre.arg(QStringLiteral("RECETTES_SAISIES RCS"), QStringLiteral("RCS")) +
-        QStringLiteral(" JOIN RECETTES_IMPUTATIONS RCI ON RCI.RECETTE_SAISIE_ID = RCS.RECETTE_SAISIE_ID");
-    const QStringList branches{
-        Branche(0, deuxSommes, saisies + QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL"),
-                modele.Imputation(QStringLiteral("RCI"))),
-        Branche(1, Somme(QStringLiteral("MEM.MONTANT")) + QStringLiteral(", 0"),
-                ordre.arg(QStringLiteral("MEMOIRES MEM"), QStringLiteral("MEM")),
-                modele.Imputation(QStringLiteral("MEM"))),
-        Branche(2, Somme(QStringLiteral("FACT.MONTANT")) + QStringLiteral(", 0"),
-                ordre.arg(QStringLiteral("FACTURES_EXT FACT"), QStringLiteral("FACT")) +
-                    QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
-                                   " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"),
-                modele.Imputation(QStringLiteral("RI"))),
-        Branche(3, Somme(QStringLiteral("RCM.MONTANT")) + QStringLiteral(", 0"),
-                ordre.arg(QStringLiteral("RECTIFS_MEMOIRE RCM"), QStringLiteral("RCM")) +
-                    QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"),
-                modele.Imputation(QStringLiteral("MEM"))),
-        Branche(5, deuxSommes,
-                saisies + QStringLiteral(" AND RCI.REIMPUTATION_ID IS NOT NULL") +
-                    ReimputationRetenue.arg(QStringLiteral("RCI")),
-                modele.Imputation(QStringLiteral("RCI"))),
-    };
-    return Cumuler(*this, branches.join(QStringLiteral(" UNION ALL ")), parametres, TCumul::Difference);
+    return Execution(*this, ExecRecettes, autorisation, section);
 }
 
 Montant TdmTavoModIB::ExecutionAnnulations(const QString& autorisation, const QString& section) {
-    TParametresSql parametres;
-    const TModeleExecution modele(autorisation, section, parametres);
-    const QString ordre =
-        QStringLiteral("FROM ORDRES_ANNUL_RECETTES OAR") +
-        QStringLiteral(" JOIN %1 ON %2.ORDRE_ANNUL_RECETTE_ID = OAR.ORDRE_ANNUL_RECETTE_ID") +
-        OrdreRetenu(QStringLiteral("OAR"));
-    const QStringList branches{
-        Branche(0, Somme(QStringLiteral("ARS.MONTANT")),
-                ordre.arg(QStringLiteral("ANNULS_RECETTES_SAISIES ARS"), QStringLiteral("ARS")),
-                modele.Imputation(QStringLiteral("ARS"))),
-        Branche(1, Somme(QStringLiteral("RME.MONTANT")),
-                ordre.arg(QStringLiteral("RECTIFS_MEMOIRE RME"), QStringLiteral("RME")) +
-                    QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RME.MEMOIRE_ID"),
-                modele.Imputation(QStringLiteral("MEM"))),
-        Branche(2, Somme(QStringLiteral("AE.MONTANT")),
-                ordre.arg(QStringLiteral("AVOIRS_EXT AE"), QStringLiteral("AE")) +
-                    QStringLiteral(
-                        " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
-                        " JOIN FACTURES_EXT F ON F.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"),
-                modele.Imputation(QStringLiteral("RI"))),
-        Branche(3, Somme(QStringLiteral("REX.MONTANT")),
-                QStringLiteral("FROM RECETTES_EXTOURNES REX"
-                               " JOIN RECEPTIONS R ON R.RECEPTION_ID = REX.RECEPTION_ID"
-                               " AND R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                modele.Imputation(QStringLiteral("REX"), false)),
-    };
-    return Cumuler(*this, branches.join(QStringLiteral(" UNION ALL ")), parametres, TCumul::ValeurAbsolue);
+    return Execution(*this, ExecAnnulations, autorisation, section);
 }
 
 Montant TdmTavoModIB::ExecutionLiquidations(const QString& autorisation, const QString& section) {
-    TParametresSql parametres;
-    const TModeleExecution modele(autorisation, section, parametres);
-    const QString colonnes = Somme(QStringLiteral("LIP.MONTANT")) + QStringLiteral(", ") +
-                             Somme(QStringLiteral("LIP.MONTANT_REIMPUTE"));
-    const QString source = QStringLiteral("FROM LIQUIDATIONS_IMPUTATIONS LIP"
-                                          " JOIN LIQUIDATIONS LIQ ON LIQ.LIQUIDATION_ID = LIP.LIQUIDATION_ID"
-                                          " AND LIQ.MANDAT_ID IS NOT NULL AND LIQ.REJET_ID IS NULL"
-                                          " AND LIQ.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
-    const QStringList branches{
-        Branche(0, colonnes, source + QStringLiteral(" AND LIP.REIMPUTATION_ID IS NULL"),
-                modele.Imputation(QStringLiteral("LIP"), false)),
-        Branche(1, colonnes,
-                source + QStringLiteral(" AND LIP.REIMPUTATION_ID IS NOT NULL") +
-                    ReimputationRetenue.arg(QStringLiteral("LIP")),
-                modele.Imputation(QStringLiteral("LIP"), false)),
-    };
-    return Cumuler(*this, branches.join(QStringLiteral(" UNION ALL ")), parametres, TCumul::Difference);
+    return Execution(*this, ExecLiquidations, autorisation, section);
 }
 
 Montant TdmTavoModIB::ExecutionReversements(const QString& autorisation, const QString& section) {
-    TParametresSql parametres;
-    const TModeleExecution modele(autorisation, section, parametres);
-    const QStringList branches{
-        Branche(0, Somme(QStringLiteral("REV.MONTANT")),
-                QStringLiteral(
-                    "FROM REVERSEMENTS REV"
-                    " JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID") +
-                    OrdreRetenu(QStringLiteral("ORV")) +
-                    QStringLiteral(" AND REV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                modele.Imputation(QStringLiteral("REV"), false)),
-        Branche(1, Somme(QStringLiteral("MEX.MONTANT")),
-                QStringLiteral("FROM MANDATS_EXTOURNES MEX"
-                               " JOIN RECEPTIONS R ON R.RECEPTION_ID = MEX.RECEPTION_ID"
-                               " AND R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                modele.Imputation(QStringLiteral("MEX"), false)),
-    };
-    return Cumuler(*this, branches.join(QStringLiteral(" UNION ALL ")), parametres, TCumul::Somme);
+    return Execution(*this, ExecReversements, autorisation, section);
 }
 
 Montant TdmTavoModIB::ResultatFonctionnement() {
-    const QString section = QStringLiteral("F");
-    return ExecutionRecettes({}, section) - ExecutionAnnulations({}, section) -
-           ExecutionLiquidations({}, section) + ExecutionReversements({}, section);
+    TSommesBudget sommes(*this);
+    AjouterFonctionnement(sommes, 0);
+    sommes.Lire();
+    return Fonctionnement(sommes, 0);
+}
+
+Montant TdmTavoModIB::CalculerCAFBudgetaire(Montant& resultat) {
+    // Set 0: the operating section; set 1: the 'CAFD' accounts; set 2: the 'CAFR' accounts, every service.
+    TSommesBudget sommes(*this);
+    AjouterFonctionnement(sommes, 0);
+    AjouterExecution(sommes, 1, ExecLiquidations, QStringLiteral("CAFD"), {});
+    AjouterExecution(sommes, 1, ExecReversements, QStringLiteral("CAFD"), {});
+    AjouterExecution(sommes, 2, ExecRecettes, QStringLiteral("CAFR"), {});
+    AjouterExecution(sommes, 2, ExecAnnulations, QStringLiteral("CAFR"), {});
+    sommes.Lire();
+    resultat = Fonctionnement(sommes, 0);
+    const Montant charges = sommes.Somme(1, ExecLiquidations) - sommes.Somme(1, ExecReversements);
+    const Montant produits = sommes.Somme(2, ExecRecettes) - sommes.Somme(2, ExecAnnulations);
+    return resultat + charges - produits;
 }
 
 QStringList TdmTavoModIB::SelectNumerosComptesPlan(int mode, const QString& code) {

@@ -42,7 +42,7 @@ QList<TMouvementsCompte> TdmTavoModIB::SelectMouvements(TSelectionMouvements sel
                        "DECIMAL(19,5)) AS CREDIT,"
                        " CCG.SUBDIVISION, CRP.LIBELLE AS LIBELLE_REFERENCE, CCG.COMPTE_REFERENCE_ID,"
                        " CRP.NUMERO AS NUMERO_REFERENCE") +
-        SourceMouvements(selection, {etablissement}, valeur, origine, condition, parametres) +
+        SourceMouvements(selection, {etablissement}, {valeur}, origine, condition, parametres) +
         QStringLiteral(" GROUP BY CCG.NUMERO, CCG.LIBELLE, CCG.COMPTE_CG_ID, CCG.SUBDIVISION, CRP.LIBELLE,"
                        " CCG.COMPTE_REFERENCE_ID, CRP.NUMERO"
                        " ORDER BY CCG.NUMERO");
@@ -69,8 +69,14 @@ QList<TMouvementsCompte> TdmTavoModIB::SelectMouvements(TSelectionMouvements sel
 void TdmTavoModIB::SommerMouvements(Montant& debit, Montant& credit, TSelectionMouvements selection,
                                     const QString& valeur, const TFiltreOrigine& origine,
                                     const TConditionMouvements& condition) {
+    SommerMouvements(debit, credit, selection, QStringList{valeur}, origine, condition);
+}
+
+void TdmTavoModIB::SommerMouvements(Montant& debit, Montant& credit, TSelectionMouvements selection,
+                                    const QStringList& valeurs, const TFiltreOrigine& origine,
+                                    const TConditionMouvements& condition) {
     TParametresSql parametres;
-    const QString sql = ColonnesSommes + SourceMouvements(selection, {EtablissementSession()}, valeur,
+    const QString sql = ColonnesSommes + SourceMouvements(selection, {EtablissementSession()}, valeurs,
                                                           origine, condition, parametres);
     QSqlQuery requete;
     AffecterConnexion(requete, true);
@@ -81,6 +87,25 @@ void TdmTavoModIB::SommerMouvements(Montant& debit, Montant& credit, TSelectionM
         debit = MontantColonne(requete, 0);
         credit = MontantColonne(requete, 1);
     }
+}
+
+QHash<QString, QPair<Montant, Montant>> TdmTavoModIB::SommerMouvementsParCode(TSelectionMouvements selection,
+                                                                              const QStringList& codes,
+                                                                              const TFiltreOrigine& origine) {
+    const QString code = selection == TSelectionMouvements::Fonction ? QStringLiteral("FOC.FONCTION_ID")
+                                                                     : QStringLiteral("AUC.AUTORISATION_ID");
+    TParametresSql parametres;
+    const QString sql =
+        ColonnesSommes + QStringLiteral(", ") + code +
+        SourceMouvements(selection, {EtablissementSession()}, codes, origine, {}, parametres) +
+        QStringLiteral(" GROUP BY ") + code;
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(requete, sql, parametres);
+    QHash<QString, QPair<Montant, Montant>> sommes;
+    while (requete.next())
+        sommes.insert(requete.value(2).toString(), {MontantColonne(requete, 0), MontantColonne(requete, 1)});
+    return sommes;
 }
 
 void TdmTavoModIB::SommerSoldes(int mode, Montant& total, bool soldesDebiteurs, const QString& code,
@@ -101,7 +126,7 @@ void TdmTavoModIB::SommerSoldes(int mode, Montant& total, bool soldesDebiteurs, 
 Montant TdmTavoModIB::ResultatComptable() {
     Montant debit;
     Montant credit;
-    SommerMouvements(debit, credit, TSelectionMouvements::Aucune, {}, TFiltreOrigine::Toutes(),
+    SommerMouvements(debit, credit, TSelectionMouvements::Aucune, QStringList(), TFiltreOrigine::Toutes(),
                      {TConditionMouvements::Classes67, {}});
     return credit - debit;
 }

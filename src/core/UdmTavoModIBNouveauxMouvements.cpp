@@ -5,9 +5,6 @@
 #include "UGlobals.h"
 #include "UdmTavoModIBSql.h"
 
-#include <functional>
-#include <vector>
-
 using namespace CalculsSql;
 
 namespace {
@@ -18,52 +15,51 @@ TParametresSql ParametresEtablissement() {
 
 } // namespace
 
-int TdmTavoModIB::MaxValeur(TMaxValeur valeur) {
-    // The closing entries of this application are not new entries; an entry without origin is one.
-    const QString horsCloture = QStringLiteral(" AND (ORIGINE IS NULL OR ORIGINE <> 'VZ')");
-    QString sql;
-    bool budget = false;
-    switch (valeur) {
-    case TMaxValeur::NumeroEcritureGenerale:
-        sql = QStringLiteral("SELECT MAX(NUMERO_ECRITURE) FROM ECRITURES"
-                             " WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND VALEURS = 'G'") +
-              horsCloture;
-        break;
-    case TMaxValeur::NumeroEcritureInactive:
-        sql = QStringLiteral("SELECT MAX(NUMERO_ECRITURE) FROM ECRITURES"
-                             " WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND VALEURS = 'I'") +
-              horsCloture;
-        break;
-    case TMaxValeur::NumeroEcriture:
-        sql = QStringLiteral(
-            "SELECT MAX(NUMERO_ECRITURE) FROM ECRITURES WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
-        break;
-    case TMaxValeur::NumeroCertificatReimputation:
-        sql = QStringLiteral(
-            "SELECT MAX(NUMERO) FROM CERTIFICATS_REIMPUTATION WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
-        budget = true;
-        break;
-    case TMaxValeur::NumeroDBM:
-        sql = QStringLiteral(
-            "SELECT MAX(NUMERO) FROM DBM WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND TYPE <> 'D'");
-        budget = true;
-        break;
-    case TMaxValeur::NumeroDO:
-        sql = QStringLiteral(
-            "SELECT MAX(NUMERO) FROM DBM WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND TYPE = 'D'");
-        budget = true;
-        break;
-    }
-    QSqlQuery requete;
-    AffecterConnexion(requete, !budget);
-    TdmModeleModule::Executer(requete, sql, ParametresEtablissement());
-    return PremierEntier(requete);
-}
-
 namespace {
 
-// The highest number of a kind of budget order issued by the establishment; a failure is logged before
-// it goes on to the caller.
+// The query of a highest number, and whether it reads budget tables.
+QString SqlMaxValeur(TMaxValeur valeur, bool& budget) {
+    // The closing entries of this application are not new entries; an entry without origin is one.
+    const QString ecritures = QStringLiteral("SELECT MAX(NUMERO_ECRITURE) FROM ECRITURES"
+                                             " WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
+    const QString horsCloture = QStringLiteral(" AND (ORIGINE IS NULL OR ORIGINE <> 'VZ')");
+    const QString dbm =
+        QStringLiteral("SELECT MAX(NUMERO) FROM DBM WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
+    budget = true;
+    switch (valeur) {
+    case TMaxValeur::NumeroCertificatReimputation:
+        return QStringLiteral(
+            "SELECT MAX(NUMERO) FROM CERTIFICATS_REIMPUTATION WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
+    case TMaxValeur::NumeroDBM:
+        return dbm + QStringLiteral(" AND TYPE <> 'D'");
+    case TMaxValeur::NumeroDO:
+        return dbm + QStringLiteral(" AND TYPE = 'D'");
+    case TMaxValeur::NumeroEcritureGenerale:
+        budget = false;
+        return ecritures + QStringLiteral(" AND VALEURS = 'G'") + horsCloture;
+    case TMaxValeur::NumeroEcritureInactive:
+        budget = false;
+        return ecritures + QStringLiteral(" AND VALEURS = 'I'") + horsCloture;
+    case TMaxValeur::NumeroEcriture:
+        break;
+    }
+    budget = false;
+    return ecritures;
+}
+
+// The highest number of a kind of budget order issued by the establishment.
+QString MaxOrdre(const QString& table) {
+    return QStringLiteral("SELECT MAX(ORD.NUMERO) FROM %1 ORD"
+                          " JOIN BORDEREAUX BDX ON BDX.BORDEREAU_ID = ORD.BORDEREAU_ID"
+                          " AND BDX.ETABLISSEMENT_ID = :ETABLISSEMENT_ID")
+        .arg(table);
+}
+
+const QString MaxRejets = QStringLiteral("SELECT MAX(REJ.REJET_ID) FROM REJETS REJ"
+                                         " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REJ.RECEPTION_ID"
+                                         " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
+
+// A budget reader whose failure is logged before it goes on to the caller.
 int MaxNumeroBudget(const TdmTavoModIB& module, const QString& sql, const QString& message,
                     const QString& methode) {
     try {
@@ -75,14 +71,32 @@ int MaxNumeroBudget(const TdmTavoModIB& module, const QString& sql, const QStrin
     }
 }
 
-QString MaxOrdre(const QString& table) {
-    return QStringLiteral("SELECT MAX(ORD.NUMERO) FROM %1 ORD"
-                          " JOIN BORDEREAUX BDX ON BDX.BORDEREAU_ID = ORD.BORDEREAU_ID"
-                          " AND BDX.ETABLISSEMENT_ID = :ETABLISSEMENT_ID")
-        .arg(table);
+// Several highest numbers in one query; 0 for a NULL maximum.
+QList<int> Maxima(const TdmTavoModIB& module, const QStringList& requetes, bool budget) {
+    QStringList colonnes;
+    for (const QString& requete : requetes)
+        colonnes << QLatin1Char('(') + requete + QLatin1Char(')');
+    QSqlQuery requete;
+    module.AffecterConnexion(requete, !budget);
+    TdmModeleModule::Executer(requete, QStringLiteral("SELECT ") + colonnes.join(QStringLiteral(", ")),
+                              ParametresEtablissement());
+    QList<int> valeurs;
+    const bool ligne = requete.next();
+    for (qsizetype i = 0; i < requetes.size(); ++i)
+        valeurs << (ligne ? requete.value(int(i)).toInt() : 0);
+    return valeurs;
 }
 
 } // namespace
+
+int TdmTavoModIB::MaxValeur(TMaxValeur valeur) {
+    bool budget = false;
+    const QString sql = SqlMaxValeur(valeur, budget);
+    QSqlQuery requete;
+    AffecterConnexion(requete, !budget);
+    TdmModeleModule::Executer(requete, sql, ParametresEtablissement());
+    return PremierEntier(requete);
+}
 
 int TdmTavoModIB::selectMaxNumMandats() {
     return MaxNumeroBudget(*this, MaxOrdre(QStringLiteral("MANDATS")),
@@ -112,10 +126,7 @@ int TdmTavoModIB::selectMaxNumOrdresReversements() {
 }
 
 int TdmTavoModIB::selectMaxNumRejets() {
-    return MaxNumeroBudget(*this,
-                           QStringLiteral("SELECT MAX(REJ.REJET_ID) FROM REJETS REJ"
-                                          " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REJ.RECEPTION_ID"
-                                          " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+    return MaxNumeroBudget(*this, MaxRejets,
                            QStringLiteral("VZAL : Erreur à la vérification des nouveux rejets. "),
                            QStringLiteral("selectMaxNumRejets"));
 }
@@ -125,38 +136,54 @@ bool TdmTavoModIB::ControlerNouveauxMouvements() {
     const QString ecritures = QStringLiteral(
         "De nouvelles écritures ont été saisies depuis que le contrôle a été déclaré non bloquant.");
     const QString suite = QStringLiteral(" depuis que le contrôle a été déclaré non bloquant.");
-    struct TControle {
-        std::function<int()> Actuel;
-        int Enregistre;
-        QString Message;
-    };
-    // In this order; the first difference is the only one told.
-    const std::vector<TControle> controles{
-        {[this] { return MaxValeur(TMaxValeur::NumeroEcritureGenerale); }, ordanel.DernierNumeroEcritureGen(),
-         ecritures},
-        {[this] { return MaxValeur(TMaxValeur::NumeroEcritureInactive); }, ordanel.DernierNumeroEcritureIna(),
-         ecritures},
-        {[this] { return selectMaxNumMandats(); }, ordanel.DernierNumeroMandat(),
-         QStringLiteral("De nouveaux mandats ont été pris en compte") + suite},
-        {[this] { return selectMaxNumOrdresReversements(); }, ordanel.DernierNumeroOrdreReversement(),
+    // The ten checks in their order: the number recorded at the stamp and the message of a difference.
+    const QList<QPair<int, QString>> controles{
+        {ordanel.DernierNumeroEcritureGen(), ecritures},
+        {ordanel.DernierNumeroEcritureIna(), ecritures},
+        {ordanel.DernierNumeroMandat(), QStringLiteral("De nouveaux mandats ont été pris en compte") + suite},
+        {ordanel.DernierNumeroOrdreReversement(),
          QStringLiteral("De nouveaux ordres de reversement ont été pris en compte") + suite},
-        {[this] { return selectMaxNumOrdresRecettes(); }, ordanel.DernierNumeroOrdreRecette(),
+        {ordanel.DernierNumeroOrdreRecette(),
          QStringLiteral("De nouveaux ordres de recettes ont été pris en compte") + suite},
-        {[this] { return selectMaxNumOrdresAnnulRecettes(); }, ordanel.DernierNumeroOrdreAnnulRecette(),
+        {ordanel.DernierNumeroOrdreAnnulRecette(),
          QStringLiteral("De nouveaux ordres d'annulation de recettes ont été pris en compte") + suite},
-        {[this] { return MaxValeur(TMaxValeur::NumeroCertificatReimputation); },
-         ordanel.DernierNumeroCertifReimp(),
+        {ordanel.DernierNumeroCertifReimp(),
          QStringLiteral("De nouveaux certificats de réimputations ont été pris en compte") + suite},
-        {[this] { return selectMaxNumRejets(); }, ordanel.DernierRejet(),
-         QStringLiteral("De nouveaux rejets ont été pris en compte") + suite},
-        {[this] { return MaxValeur(TMaxValeur::NumeroDBM); }, ordanel.DernierNumeroDBM(),
-         QStringLiteral("De nouvelles DBM ont été prises en compte") + suite},
-        {[this] { return MaxValeur(TMaxValeur::NumeroDO); }, ordanel.DernierNumeroDO(),
-         QStringLiteral("De nouvelles DO ont été prises en compte") + suite},
+        {ordanel.DernierRejet(), QStringLiteral("De nouveaux rejets ont été pris en compte") + suite},
+        {ordanel.DernierNumeroDBM(), QStringLiteral("De nouvelles DBM ont été prises en compte") + suite},
+        {ordanel.DernierNumeroDO(), QStringLiteral("De nouvelles DO ont été prises en compte") + suite},
     };
-    for (const TControle& controle : controles) {
-        if (controle.Actuel() != controle.Enregistre) {
-            AfficherMessage(controle.Message, mtWarning, mbOK);
+    // The present numbers: the ledger's in one query, the budget's in another.
+    bool budget = false;
+    QList<int> actuels;
+    try {
+        actuels = Maxima(*this,
+                         {SqlMaxValeur(TMaxValeur::NumeroEcritureGenerale, budget),
+                          SqlMaxValeur(TMaxValeur::NumeroEcritureInactive, budget)},
+                         false);
+        actuels += Maxima(
+            *this,
+            {MaxOrdre(QStringLiteral("MANDATS")), MaxOrdre(QStringLiteral("ORDRES_REVERSEMENT")),
+             MaxOrdre(QStringLiteral("ORDRES_RECETTES")), MaxOrdre(QStringLiteral("ORDRES_ANNUL_RECETTES")),
+             SqlMaxValeur(TMaxValeur::NumeroCertificatReimputation, budget), MaxRejets,
+             SqlMaxValeur(TMaxValeur::NumeroDBM, budget), SqlMaxValeur(TMaxValeur::NumeroDO, budget)},
+            true);
+    } catch (const std::exception&) {
+        // Read again one by one, so that the reader that fails logs its own failure.
+        actuels = {MaxValeur(TMaxValeur::NumeroEcritureGenerale),
+                   MaxValeur(TMaxValeur::NumeroEcritureInactive),
+                   selectMaxNumMandats(),
+                   selectMaxNumOrdresReversements(),
+                   selectMaxNumOrdresRecettes(),
+                   selectMaxNumOrdresAnnulRecettes(),
+                   MaxValeur(TMaxValeur::NumeroCertificatReimputation),
+                   selectMaxNumRejets(),
+                   MaxValeur(TMaxValeur::NumeroDBM),
+                   MaxValeur(TMaxValeur::NumeroDO)};
+    }
+    for (qsizetype i = 0; i < controles.size(); ++i) {
+        if (actuels.at(i) != controles.at(i).first) {
+            AfficherMessage(controles.at(i).second, mtWarning, mbOK);
             return false;
         }
     }

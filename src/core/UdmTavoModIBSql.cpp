@@ -57,40 +57,53 @@ int PremierEntier(QSqlQuery& requete) {
 }
 
 QString SourceMouvements(TSelectionMouvements selection, const QStringList& etablissements,
-                         const QString& valeur, const TFiltreOrigine& origine,
+                         const QStringList& valeurs, const TFiltreOrigine& origine,
                          const TConditionMouvements& condition, TParametresSql& parametres) {
     QString sql = QStringLiteral(
         " FROM COMPTES_CG CCG"
         " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID");
     QStringList conditions{ConditionEtablissements(etablissements, parametres)};
+    // Several codes or prefixes are read together: any of them.
+    QStringList marques;
+    for (qsizetype i = 0; i < valeurs.size(); ++i) {
+        const QString marque = QStringLiteral(":VALEUR_%1").arg(i);
+        const bool prefixe = selection == TSelectionMouvements::PrefixeNumero ||
+                             selection == TSelectionMouvements::HorsPrefixeNumero;
+        parametres.insert(marque, prefixe ? valeurs.at(i) + QLatin1Char('%') : valeurs.at(i));
+        marques << marque;
+    }
+    const auto chacun = [&marques](const QString& modele, const QString& lien) {
+        QStringList termes;
+        for (const QString& marque : marques)
+            termes << modele.arg(marque);
+        return QLatin1Char('(') + termes.join(lien) + QLatin1Char(')');
+    };
     switch (selection) {
     case TSelectionMouvements::Compte: {
         bool ok = false;
-        const int compte = valeur.trimmed().toInt(&ok);
+        const int compte = valeurs.value(0).trimmed().toInt(&ok);
         if (!ok)
             throw EConvertError(
-                QStringLiteral("'%1' n'est pas un identifiant de compte valide.").arg(valeur));
-        parametres.insert(QStringLiteral(":VALEUR"), compte);
-        conditions << QStringLiteral("CCG.COMPTE_CG_ID = :VALEUR");
+                QStringLiteral("'%1' n'est pas un identifiant de compte valide.").arg(valeurs.value(0)));
+        parametres.insert(QStringLiteral(":VALEUR_0"), compte);
+        conditions << QStringLiteral("CCG.COMPTE_CG_ID = :VALEUR_0");
         break;
     }
     case TSelectionMouvements::Fonction:
-        parametres.insert(QStringLiteral(":VALEUR"), valeur);
         sql += QStringLiteral(" JOIN FONCTION_COMPTE FOC ON FOC.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
-                              " AND FOC.FONCTION_ID = :VALEUR");
+                              " AND FOC.FONCTION_ID IN (%1)")
+                   .arg(marques.join(QStringLiteral(", ")));
         break;
     case TSelectionMouvements::PrefixeNumero:
-        parametres.insert(QStringLiteral(":VALEUR"), valeur + QLatin1Char('%'));
-        conditions << QStringLiteral("UPPER(CCG.NUMERO) LIKE UPPER(:VALEUR)");
+        conditions << chacun(QStringLiteral("UPPER(CCG.NUMERO) LIKE UPPER(%1)"), QStringLiteral(" OR "));
         break;
     case TSelectionMouvements::HorsPrefixeNumero:
-        parametres.insert(QStringLiteral(":VALEUR"), valeur + QLatin1Char('%'));
-        conditions << QStringLiteral("UPPER(CCG.NUMERO) NOT LIKE UPPER(:VALEUR)");
+        conditions << chacun(QStringLiteral("UPPER(CCG.NUMERO) NOT LIKE UPPER(%1)"), QStringLiteral(" AND "));
         break;
     case TSelectionMouvements::Autorisation:
-        parametres.insert(QStringLiteral(":VALEUR"), valeur);
         sql += QStringLiteral(" JOIN AUTORISE_COMPTE AUC ON AUC.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
-                              " AND AUC.AUTORISATION_ID = :VALEUR");
+                              " AND AUC.AUTORISATION_ID IN (%1)")
+                   .arg(marques.join(QStringLiteral(", ")));
         break;
     case TSelectionMouvements::Aucune:
         break;

@@ -29,9 +29,10 @@ inline Montant MontantColonne(const QSqlQuery& requete, int colonne) {
 
 // "FROM ..." of a ledger selection: the entry lines of the establishments' accounts (joined to the
 // reference plan), restricted by the selection, the origin of their entries and the condition. The
-// establishment is bound once, or as a list when there are several.
+// establishment is bound once, or as a list when there are several. Several values select the accounts
+// of any of them (an account of two of the codes is read once for each, as two selections would read it).
 QString SourceMouvements(TSelectionMouvements selection, const QStringList& etablissements,
-                         const QString& valeur, const TFiltreOrigine& origine,
+                         const QStringList& valeurs, const TFiltreOrigine& origine,
                          const TConditionMouvements& condition, TParametresSql& parametres);
 
 // The French text of a failure, as the log and the dialogs show it.

@@ -1,4 +1,6 @@
+#include "EnregistreurJournal.h"
 #include "EnregistreurMessages.h"
+#include "Exceptions.h"
 #include "FixtureComptable.h"
 #include "TestDatabase.h"
 #include "UdmTavoModIB.h"
@@ -149,6 +151,21 @@ TEST_F(CalculNouveauxMouvements, LesNumerosEnregistresAuControleSontLesNumerosAc
     EnregistreurMessages messages;
     EXPECT_TRUE(module.ControlerNouveauxMouvements());
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// A budget table that the imported budget database lacks: the reader of that kind logs its failure, which
+// goes on to the caller.
+TEST_F(CalculNouveauxMouvements, UnLecteurBudgetaireEnEchecJournaliseSonEchec) {
+    const QString importee = QStringLiteral("lurvtavo16a0690003c");
+    f->Entrer(QStringLiteral("0690003C"));
+    ASSERT_TRUE(f->Session().ConnecterBaseLurv());
+    TestDatabase::executerSql(QStringLiteral("RENAME TABLE MANDATS TO MANDATS_ABSENTS"), importee);
+    EnregistreurJournal journal;
+    EXPECT_THROW(module.ControlerNouveauxMouvements(), EMyError);
+    TestDatabase::executerSql(QStringLiteral("RENAME TABLE MANDATS_ABSENTS TO MANDATS"), importee);
+    const LigneJournal ligne = journal.unique();
+    EXPECT_EQ(ligne.Texte, QStringLiteral("VZAL : Erreur à la vérification des nouveaux mandats. "));
+    EXPECT_TRUE(ligne.Emplacement.endsWith(QStringLiteral(" TdmMain.selectMaxNumMandats")));
 }
 
 // A main establishment linked to its annex budget by two accounts: 4581 (debit 300), whose twin is the
