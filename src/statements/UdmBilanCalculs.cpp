@@ -201,19 +201,31 @@ void TdmBilan::ChargerStructure() {
 // ---- Amounts ------------------------------------------------------------------------------------------
 
 std::vector<TTotalCompte> TdmBilan::OuvrirComptes(bool n1) {
-    // N-1 is read from the opening entries, which carry the previous year's closing balances.
-    QString sql = QStringLiteral("SELECT CCG.NUMERO, CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)) AS DEBIT,"
-                                 " CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5)) AS CREDIT"
-                                 " FROM COMPTES_CG CCG"
-                                 " JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID");
+    const QString colonnes =
+        QStringLiteral("SELECT CCG.NUMERO, CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)) AS DEBIT,"
+                       " CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5)) AS CREDIT");
+    const QString groupes = QStringLiteral(" GROUP BY CCG.COMPTE_CG_ID, CCG.NUMERO");
     TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id}};
+    QString sql;
     if (n1) {
-        sql += QStringLiteral(
-            " JOIN ECRITURES ECR ON ECR.ECRITURE_ID = LEC.ECRITURE_ID AND ECR.ORIGINE = :ORIGINE");
+        // N-1 is read from the opening entries, which carry the previous year's closing balances. They
+        // are the establishment's own entries: read from them, the few opening lines are found at once
+        // instead of every line of the year being tested for its entry's origin.
+        sql = colonnes +
+              QStringLiteral(" FROM ECRITURES ECR"
+                             " JOIN LIGNES_ECRITURES LEC ON LEC.ECRITURE_ID = ECR.ECRITURE_ID"
+                             " JOIN COMPTES_CG CCG ON CCG.COMPTE_CG_ID = LEC.COMPTE_CG_ID"
+                             " AND CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                             " WHERE ECR.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ECR.ORIGINE = :ORIGINE") +
+              groupes;
         parametres.insert(QStringLiteral(":ORIGINE"), QStringLiteral("BE"));
+    } else {
+        sql = colonnes +
+              QStringLiteral(
+                  " FROM COMPTES_CG CCG JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
+                  " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
+              groupes;
     }
-    sql += QStringLiteral(" WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
-                          " GROUP BY CCG.COMPTE_CG_ID, CCG.NUMERO ORDER BY CCG.NUMERO");
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     requete.setForwardOnly(true);
@@ -222,7 +234,7 @@ std::vector<TTotalCompte> TdmBilan::OuvrirComptes(bool n1) {
     while (TdmModeleModule::Suivant(requete))
         comptes.push_back({requete.value(0).toString(), Montant::depuisSql(requete.value(1)),
                            Montant::depuisSql(requete.value(2))});
-    // The walk by root needs the order of the prefix comparison, which is case-sensitive.
+    // In number order, as the walk by root needs it (the prefix comparison is case-sensitive).
     std::sort(comptes.begin(), comptes.end(),
               [](const TTotalCompte& a, const TTotalCompte& b) { return a.Numero < b.Numero; });
     return comptes;
