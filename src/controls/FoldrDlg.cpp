@@ -11,16 +11,38 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 // ------------------------------------------------------------------------------------------ folder tree
 
-TSelecteurDossier::TSelecteurDossier(QWidget* parent) : QFileDialog(parent, Qt::Widget) {
+namespace {
+
+// Icons and kinds told from the entry alone: the platform's provider reads each file's first bytes to guess
+// its kind, which never ends on a device or a pipe (a walk through /proc would hang the picker).
+class TIconesSansLecture : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        return QApplication::style()->standardIcon(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    }
+    using QFileIconProvider::icon;
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QStringLiteral("Dossier") : QStringLiteral("Fichier");
+    }
+};
+
+} // namespace
+
+TSelecteurDossier::TSelecteurDossier(QWidget* parent)
+    : QFileDialog(parent, Qt::Widget), m_icones(std::make_unique<TIconesSansLecture>()) {
     setOption(QFileDialog::DontUseNativeDialog);
+    setIconProvider(m_icones.get());
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly);
     setSizeGripEnabled(false);
 }
+
+TSelecteurDossier::~TSelecteurDossier() = default;
 
 void TSelecteurDossier::accept() {
     const QString chemin = selectedFiles().value(0);

@@ -2,9 +2,12 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFlags>
 #include <QPointer>
 #include <QPushButton>
+
+#include <memory>
 
 class QLabel;
 
@@ -62,7 +65,11 @@ class TSelecteurDossier : public QFileDialog {
     Q_OBJECT
 public:
     explicit TSelecteurDossier(QWidget* parent);
+    ~TSelecteurDossier() override;
     void accept() override;
+
+private:
+    std::unique_ptr<QFileIconProvider> m_icones;
 };
 
 // The picker's window: the instruction, the folder tree, the status line and the custom button.
