@@ -14,6 +14,7 @@
 #include "UActionsMain.h"
 #include "UGlobals.h"
 #include "UUtils.h"
+#include "UdmBilan.h"
 #include "UdmEtatMenus.h"
 #include "UdmMain.h"
 #include "connexion.h"
@@ -138,6 +139,7 @@ void TMainForm::CreerActions() {
     Brancher("ActionAidePDF", &TMainForm::ActionAidePDFExecute);
     Brancher("ActionManuelPDF", &TMainForm::ActionManuelPDFExecute);
     Brancher("ActionAPropos", &TMainForm::ActionAProposExecute);
+    Brancher("ActionBilan", &TMainForm::ActionBilanExecute);
 
     // Until an establishment is entered, no document action runs.
     TEtatMenus(alActionList).DesactiverDocuments();
@@ -660,4 +662,10 @@ void TMainForm::ActionManuelPDFExecute() {
 
 void TMainForm::ActionAProposExecute() {
     OuvrirAboutBox();
+}
+
+void TMainForm::ActionBilanExecute() {
+    // Computed, previewed, marked and committed within the call; failures are reported there.
+    TdmBilan bilan(this);
+    bilan.Initialiser(true);
 }

@@ -89,6 +89,7 @@ public:
     void ActionAidePDFExecute();
     void ActionManuelPDFExecute();
     void ActionAProposExecute();
+    void ActionBilanExecute();
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
 

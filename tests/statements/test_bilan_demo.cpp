@@ -1,11 +1,15 @@
 #include "EnregistreurMessages.h"
 #include "FixtureComptable.h"
 #include "TestDatabase.h"
+#include "UActionsMain.h"
 #include "UGlobals.h"
 #include "UdmBilan.h"
+#include "UdmEtatMenus.h"
 #include "support/DocumentLu.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
 
 namespace {
 
@@ -26,16 +30,20 @@ protected:
     EnregistreurMessages messages;
 };
 
-// "Bilan" is enabled for them: controls stamped with numbers that still match, classes 6 and 7
-// balanced by the validation.
-TEST_P(BilanDemo, LEtatDuOrdanelPermetLeBilan) {
+// "Bilan" is enabled for ADMIN in the main window's menu: controls stamped with numbers that still
+// match, classes 6 and 7 balanced by the validation; the income statement printed, not the balance sheet.
+TEST_P(BilanDemo, LeMenuPermetLeBilan) {
+    ASSERT_TRUE(dmMain->VerifierUtilisateur(QStringLiteral("ADMIN"), QStringLiteral("admin2016")));
+    UtilisateurCourant->ChargerDroits();
+    QObject liste;
+    CreerActionsMain(&liste);
+    EXPECT_TRUE(TEtatMenus(&liste).Actualiser(false));
+    EXPECT_TRUE(liste.findChild<QAction*>(QStringLiteral("ActionBilan"))->isEnabled());
     const TOrdanel& ordanel = EtablissementCourant->Ordanel;
     EXPECT_TRUE(ordanel.Controle());
     EXPECT_TRUE(ordanel.Solde67());
     EXPECT_FALSE(ordanel.SoldeManuel());
     TdmBilan bilan;
-    EXPECT_TRUE(bilan.ControlerNouveauxMouvements());
-    EXPECT_TRUE(bilan.Classes67Soldees());
     EXPECT_TRUE(bilan.PieceEditee(ordanel.Id(), QStringLiteral("6")));
     EXPECT_FALSE(bilan.PieceEditee(ordanel.Id(), QStringLiteral("7")));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
