@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
         return 0;
 
     TApplicationOrdanel application(argc, argv);
+    // Also the name the message boxes show; not set as the display name, which the desktop would append
+    // to every window's caption.
     QApplication::setApplicationName(TitreApplication());
-    QApplication::setApplicationDisplayName(TitreApplication());
     // The standard dialogs (files, printing) speak French like the rest of the application.
     QTranslator traductionQt;
     if (traductionQt.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
