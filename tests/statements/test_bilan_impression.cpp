@@ -126,13 +126,18 @@ TEST_F(BilanImprime, MarqueeSeulementImprimeeParUnUtilisateurAuxDroitsComplets) 
     EXPECT_TRUE(journal.lignes().isEmpty());
 }
 
-// The marking fails: its error is shown and logged with its own message, the transaction is rolled back
-// and the run ends quietly; the document itself was printed.
+// The marking fails: its error is shown and logged with its own message, the transaction is rolled back,
+// the commit step still runs (on no transaction) and the run ends quietly; the document was printed.
 TEST_F(BilanImprime, UnMarquageRefuseEstSignaleEtAnnule) {
     const ModificationTemporaire refus(
         QStringLiteral("CREATE TRIGGER essai_refus_marquage BEFORE UPDATE ON EDITES_PIECES FOR EACH ROW"
                        " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Marquage refuse par le serveur'"),
         QStringLiteral("DROP TRIGGER IF EXISTS essai_refus_marquage"));
+    const ModificationTemporaire appels(QStringLiteral("UPDATE JOURNAL_ESSAIS SET TRACER_APPELS = 'O'"),
+                                        QStringLiteral("UPDATE JOURNAL_ESSAIS SET TRACER_APPELS = 'N'"));
+    QSqlQuery connexion(dmMain->MyConnection());
+    ASSERT_TRUE(connexion.exec(QStringLiteral("SELECT CONNECTION_ID()")) && connexion.next());
+    const QVariant session = connexion.value(0);
     Utilisateur(Admin);
     TdmBilan bilan;
     PendantLApercu([](TfrmApercuRapport& apercu) { Cliquer(apercu, QStringLiteral("btImprimer")); });
@@ -148,6 +153,16 @@ TEST_F(BilanImprime, UnMarquageRefuseEstSignaleEtAnnule) {
     EXPECT_EQ(ligne.Emplacement, QStringLiteral("TdmBilan.Initialiser"));
     EXPECT_EQ(Piece7Lue(QStringLiteral("EDITEE")).toString(), QStringLiteral("N"));
     EXPECT_FALSE(dmMain->EnTransaction());
+    QStringList routines;
+    QSqlQuery suite(TestDatabase::administrateur(QStringLiteral("essai-appels")));
+    suite.prepare(
+        QStringLiteral("SELECT ROUTINE FROM JOURNAL_APPELS WHERE CONNEXION_ID = ? ORDER BY APPEL_ID"));
+    suite.addBindValue(session);
+    ASSERT_TRUE(suite.exec());
+    while (suite.next())
+        routines << suite.value(0).toString();
+    EXPECT_EQ(routines.join(u' '), QStringLiteral("new_transaction rollback_transaction fin_transaction "
+                                                  "test_concurrence RAZ_transaction"));
 }
 
 // Another user changes the piece's state while the preview is on screen: the commit's check refuses,
