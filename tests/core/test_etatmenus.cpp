@@ -70,7 +70,11 @@ protected:
 
     // The year-end account with its flags: CONTROLE, SOLDE6_7, SOLDE_MANUEL ("OON"...).
     int Ordanel(const QString& drapeaux) {
-        const int id = f->CreerOrdanel(etab);
+        // The demo year has the year-end account of some establishments already.
+        const QVariant existant =
+            f->Valeur(QStringLiteral("SELECT ORDANEL_ID FROM ORDANELS WHERE ETABLISSEMENT_ID = :E"),
+                      {{QStringLiteral("E"), etab}});
+        const int id = existant.isNull() ? f->CreerOrdanel(etab) : existant.toInt();
         f->Executer(QStringLiteral("UPDATE ORDANELS SET CONTROLE = :C, SOLDE6_7 = :S, SOLDE_MANUEL = :M, "
                                    "REMONTEE_FAITE = 'O' WHERE ORDANEL_ID = :ID"),
                     {{QStringLiteral("C"), drapeaux.mid(0, 1)},
