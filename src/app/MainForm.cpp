@@ -8,6 +8,8 @@
 #include "FusionMenus.h"
 #include "Intro.h"
 #include "MontantEuro.h"
+#include "ParamAppli.h"
+#include "ParamEtab.h"
 #include "SelectEtab.h"
 #include "ServerLog.h"
 #include "TypeDefs.h"
@@ -140,6 +142,8 @@ void TMainForm::CreerActions() {
     Brancher("ActionManuelPDF", &TMainForm::ActionManuelPDFExecute);
     Brancher("ActionAPropos", &TMainForm::ActionAProposExecute);
     Brancher("ActionBilan", &TMainForm::ActionBilanExecute);
+    Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
+    Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
 
     // Until an establishment is entered, no document action runs.
     TEtatMenus(alActionList).DesactiverDocuments();
@@ -668,4 +672,14 @@ void TMainForm::ActionBilanExecute() {
     // Computed, previewed, marked and committed within the call; failures are reported there.
     TdmBilan bilan(this);
     bilan.Initialiser(true);
+}
+
+void TMainForm::ActionParamApplicationTAVOExecute() {
+    OuvrirParamAppli(QStringLiteral("Paramètres de l'application"));
+}
+
+void TMainForm::ActionParamEtablissementExecute() {
+    OuvrirParamEtab(
+        QStringLiteral("Paramètres pour le ordanel"),
+        FormAccesDuNiveau(UtilisateurCourant->NiveauAcces(QStringLiteral("ActionParamEtablissement"))));
 }

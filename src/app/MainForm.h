@@ -90,6 +90,8 @@ public:
     void ActionManuelPDFExecute();
     void ActionAProposExecute();
     void ActionBilanExecute();
+    void ActionParamApplicationTAVOExecute();
+    void ActionParamEtablissementExecute();
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
 
