@@ -297,10 +297,12 @@ public:
 private:
     Longueur m_topTitre = 0; // the title's designed top
 
-    // The debit and credit sums of each function or authorisation code, read together.
-    QHash<QString, QPair<Montant, Montant>> SommerMouvementsParCode(TSelectionMouvements selection,
-                                                                    const QStringList& codes,
-                                                                    const TFiltreOrigine& origine);
+    // The sum of the debit balances and the sum of the credit balances of the accounts of each function or
+    // authorisation code, read together.
+    QHash<QString, QPair<Montant, Montant>> SoldesParCode(TSelectionMouvements selection,
+                                                          const QStringList& codes,
+                                                          const TFiltreOrigine& origine,
+                                                          const TConditionMouvements& condition = {});
 
     // Groups the run of subdivision accounts that begins at `index`; the index where the walk goes on.
     qsizetype RegrouperCompte(QList<TCompteDev>& liste, qsizetype index, const QSet<int>& nonRegroupables);

@@ -23,12 +23,13 @@ Montant Pourcentage(const Montant& numerateur, const Montant& denominateur) {
 } // namespace
 
 Montant TdmTavoModIB::CalculerFDR(const QString& variante) {
-    const auto sommes = SommerMouvementsParCode(TSelectionMouvements::Autorisation,
-                                                {QStringLiteral("FDRC1"), QStringLiteral("FDRC2")},
-                                                TFiltreOrigine::Variante(variante));
-    const auto [debit1, credit1] = sommes.value(QStringLiteral("FDRC1"));
-    const auto [debit2, credit2] = sommes.value(QStringLiteral("FDRC2"));
-    return (credit1 - debit1) - (credit2 - debit2);
+    // Credit minus debit of a code is the sum of its credit balances less the sum of its debit balances.
+    const auto soldes =
+        SoldesParCode(TSelectionMouvements::Autorisation, {QStringLiteral("FDRC1"), QStringLiteral("FDRC2")},
+                      TFiltreOrigine::Variante(variante));
+    const auto [debiteurs1, crediteurs1] = soldes.value(QStringLiteral("FDRC1"));
+    const auto [debiteurs2, crediteurs2] = soldes.value(QStringLiteral("FDRC2"));
+    return (crediteurs1 - debiteurs1) - (crediteurs2 - debiteurs2);
 }
 
 Montant TdmTavoModIB::CalculerJFDR(const QString& variante, Montant& jours, const Montant& fdr) {
@@ -42,11 +43,10 @@ Montant TdmTavoModIB::CalculerJFDR(const QString& variante, Montant& jours, cons
 }
 
 Montant TdmTavoModIB::CalculerBFDR(const QString& variante) {
-    Montant debiteurs;
-    Montant crediteurs;
-    SommerSoldes(4, debiteurs, true, QStringLiteral("BFDR1"), TFiltreOrigine::Variante(variante));
-    SommerSoldes(4, crediteurs, false, QStringLiteral("BFDR2"), TFiltreOrigine::Variante(variante));
-    return debiteurs - crediteurs;
+    const auto soldes =
+        SoldesParCode(TSelectionMouvements::Autorisation, {QStringLiteral("BFDR1"), QStringLiteral("BFDR2")},
+                      TFiltreOrigine::Variante(variante));
+    return soldes.value(QStringLiteral("BFDR1")).first - soldes.value(QStringLiteral("BFDR2")).second;
 }
 
 Montant TdmTavoModIB::CalculerRatioTMCP(const Montant& base) {

@@ -35,33 +35,30 @@ struct TDeveloppement {
     Montant CreditLignes;
 };
 
-// The accounts to justify of one authorisation: their lines split between the opening entries ('BE')
-// and the year's entries (any other origin, or none).
-QString ComptesAutorisation(const QString& autorisation, const QString& exclusions) {
-    return QStringLiteral(
-               "SELECT CCG.COMPTE_CG_ID, CCG.COMPTE_REFERENCE_ID, CCG.NUMERO, CRP.NUMERO AS NUMERO_REFERENCE,"
-               " CCG.LIBELLE, CRP.LIBELLE AS LIBELLE_REFERENCE, CCG.SUBDIVISION, '%1' AS AUTORISATION,"
-               " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN 0 ELSE LEC.DEBIT END) AS DECIMAL(19,5)) AS DEBIT,"
-               " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN 0 ELSE LEC.CREDIT END) AS DECIMAL(19,5)) AS "
-               "CREDIT,"
-               " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN LEC.DEBIT ELSE 0 END) AS DECIMAL(19,5)) AS "
-               "DEBIT_BE,"
-               " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN LEC.CREDIT ELSE 0 END) AS DECIMAL(19,5)) AS "
-               "CREDIT_BE"
-               " FROM COMPTES_CG CCG"
-               " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
-               " JOIN AUTORISE_COMPTE AUC ON AUC.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID AND "
-               "AUC.AUTORISATION_ID = '%1'"
-               " JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
-               " JOIN ECRITURES ECR ON ECR.ECRITURE_ID = LEC.ECRITURE_ID"
-               " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND NOT EXISTS (SELECT 1 FROM "
-               "AUTORISE_COMPTE AUX"
-               " WHERE AUX.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID AND AUX.AUTORISATION_ID IN (%2))"
-               " GROUP BY CCG.COMPTE_CG_ID, CCG.COMPTE_REFERENCE_ID, CCG.NUMERO, CRP.NUMERO, CCG.LIBELLE, "
-               "CRP.LIBELLE,"
-               " CCG.SUBDIVISION")
-        .arg(autorisation, exclusions);
-}
+// The accounts to justify: 'ZJUST' accounts always, 'SJUST' accounts unless they carry 'ZJUST' too,
+// never 'NTAVO' accounts; only accounts with lines, their lines split between the opening entries ('BE')
+// and the year's entries (any other origin, or none). One pass over the lines.
+const QString ComptesAJustifier = QStringLiteral(
+    "SELECT CCG.COMPTE_CG_ID, CCG.COMPTE_REFERENCE_ID, CCG.NUMERO, CRP.NUMERO, CCG.LIBELLE, CRP.LIBELLE,"
+    " CCG.SUBDIVISION,"
+    " CASE WHEN EXISTS (SELECT 1 FROM AUTORISE_COMPTE AUZ WHERE AUZ.COMPTE_REFERENCE_ID = "
+    "CCG.COMPTE_REFERENCE_ID"
+    " AND AUZ.AUTORISATION_ID = 'ZJUST') THEN 'ZJUST' ELSE 'SJUST' END,"
+    " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN 0 ELSE LEC.DEBIT END) AS DECIMAL(19,5)),"
+    " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN 0 ELSE LEC.CREDIT END) AS DECIMAL(19,5)),"
+    " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN LEC.DEBIT ELSE 0 END) AS DECIMAL(19,5)),"
+    " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN LEC.CREDIT ELSE 0 END) AS DECIMAL(19,5))"
+    " FROM COMPTES_CG CCG"
+    " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
+    " JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
+    " JOIN ECRITURES ECR ON ECR.ECRITURE_ID = LEC.ECRITURE_ID"
+    " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+    " AND EXISTS (SELECT 1 FROM AUTORISE_COMPTE AUC WHERE AUC.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
+    " AND AUC.AUTORISATION_ID IN ('ZJUST', 'SJUST'))"
+    " AND NOT EXISTS (SELECT 1 FROM AUTORISE_COMPTE AUN WHERE AUN.COMPTE_REFERENCE_ID = "
+    "CCG.COMPTE_REFERENCE_ID"
+    " AND AUN.AUTORISATION_ID = 'NTAVO')"
+    " GROUP BY CCG.COMPTE_CG_ID ORDER BY CCG.NUMERO, CCG.SUBDIVISION");
 
 QList<TDeveloppement> LireDeveloppements(const TdmTavoModIB& module) {
     const QString colonnes =
@@ -125,14 +122,9 @@ bool SoldeNul(const TCompteDev& compte) {
 
 bool TdmTavoModIB::ChargerComptesAJustifier(QList<TCompteDev>& liste) {
     liste.clear();
-    // 'ZJUST' accounts always, 'SJUST' accounts unless they carry 'ZJUST' too; never 'NTAVO'.
-    const QString sql = ComptesAutorisation(QStringLiteral("ZJUST"), QStringLiteral("'NTAVO'")) +
-                        QStringLiteral(" UNION ALL ") +
-                        ComptesAutorisation(QStringLiteral("SJUST"), QStringLiteral("'NTAVO', 'ZJUST'")) +
-                        QStringLiteral(" ORDER BY NUMERO, SUBDIVISION");
     QSqlQuery requete;
     AffecterConnexion(requete, true);
-    TdmModeleModule::Executer(requete, sql, ParametresEtablissement());
+    TdmModeleModule::Executer(requete, ComptesAJustifier, ParametresEtablissement());
     while (requete.next()) {
         TCompteDev compte;
         compte.CompteCgId = requete.value(0).toInt();

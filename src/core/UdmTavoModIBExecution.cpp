@@ -90,38 +90,55 @@ private:
     QMap<QPair<int, int>, Montant> m_sommes;
 };
 
+// A budget filter, and the service types whose amounts are summed type by type (each type's rows kept
+// apart, as separate filters would give them).
+struct TFiltreBudget {
+    TValeursJointure Valeurs;
+    QStringList Types;
+};
+
 // The joins of a budget filter after a source that carries IMPUTATION_ID under `alias`; the filter's
-// values are bound under names ending with the set's number.
-QString JointuresBudget(const QString& alias, const TValeursJointure& filtre, int jeu,
+// values are bound under names ending with the set's number. With service types, the branch ends grouped
+// by type.
+QString JointuresBudget(const QString& alias, const TFiltreBudget& filtreBudget, int jeu,
                         TParametresSql& parametres) {
+    const TValeursJointure& filtre = filtreBudget.Valeurs;
     const bool service = filtre.ServiceId != -1;
     const bool typeService = !filtre.TypeService.isEmpty();
+    const bool types = !filtreBudget.Types.isEmpty();
     const bool racine = !filtre.Racine.isEmpty();
     const bool numero = !filtre.Numero.isEmpty();
-    if (!(service || typeService || racine || numero))
+    if (!(service || typeService || types || racine || numero))
         return {};
-    const auto parametre = [&](const char* nom, const QVariant& valeur) {
-        const QString marque = QStringLiteral(":%1_%2").arg(QLatin1String(nom)).arg(jeu);
+    const auto parametre = [&](const QString& nom, const QVariant& valeur) {
+        const QString marque = QStringLiteral(":%1_%2").arg(nom).arg(jeu);
         parametres.insert(marque, valeur);
         return marque;
     };
     QString sql = QStringLiteral(" JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = %1.IMPUTATION_ID").arg(alias);
-    if (service || typeService) {
+    if (service || typeService || types) {
         sql += QStringLiteral(" JOIN SERVICES SER ON SER.SERVICE_ID = IMP.SERVICE_ID");
         if (filtre.ServiceId == -3)
             sql += QStringLiteral(" AND SER.UTILISATION = 'D'");
         else if (filtre.ServiceId == -2)
             sql += QStringLiteral(" AND SER.UTILISATION = 'R'");
         else if (service)
-            sql += QStringLiteral(" AND SER.SERVICE_ID = ") + parametre("SERVICE_ID", filtre.ServiceId);
-        if (filtre.TypeService.startsWith(QLatin1String("Ref")))
+            sql += QStringLiteral(" AND SER.SERVICE_ID = ") +
+                   parametre(QStringLiteral("SERVICE_ID"), filtre.ServiceId);
+        if (filtre.TypeService.startsWith(QLatin1String("Ref"))) {
             sql += QStringLiteral(" AND SER.SERVICE_REFERENCE_ID = ") +
-                   parametre("SERVICE_REFERENCE_ID", filtre.TypeService.mid(3));
-        else if (typeService)
+                   parametre(QStringLiteral("SERVICE_REFERENCE_ID"), filtre.TypeService.mid(3));
+        } else if (typeService || types) {
+            QStringList marques;
+            if (typeService)
+                marques << parametre(QStringLiteral("TYPE_SERVICE"), filtre.TypeService);
+            for (qsizetype i = 0; i < filtreBudget.Types.size(); ++i)
+                marques << parametre(QStringLiteral("TYPE_SERVICE_%1").arg(i), filtreBudget.Types.at(i));
             sql += QStringLiteral(
                        " JOIN SERVICES_REFERENCES SRE ON SRE.SERVICE_REFERENCE_ID = SER.SERVICE_REFERENCE_ID"
-                       " AND SRE.TYPE_SERVICE = ") +
-                   parametre("TYPE_SERVICE", filtre.TypeService);
+                       " AND SRE.TYPE_SERVICE IN (%1)")
+                       .arg(marques.join(QStringLiteral(", ")));
+        }
     }
     if (racine || numero)
         sql += QStringLiteral(" JOIN COMPTES C ON C.COMPTE_ID = IMP.COMPTE_ID");
@@ -129,11 +146,13 @@ QString JointuresBudget(const QString& alias, const TValeursJointure& filtre, in
         sql +=
             QStringLiteral(" JOIN COMPTES_REFERENCES CRE ON CRE.COMPTE_REFERENCE_ID = C.COMPTE_REFERENCE_ID"
                            " AND UPPER(CRE.NUMERO) LIKE UPPER(%1)")
-                .arg(parametre("RACINE", filtre.Racine + QLatin1Char('%')));
+                .arg(parametre(QStringLiteral("RACINE"), filtre.Racine + QLatin1Char('%')));
     if (numero)
         sql += QStringLiteral(" JOIN COMPTES_REFERENCES CR ON CR.COMPTE_REFERENCE_ID = C.COMPTE_REFERENCE_ID"
                               " AND CR.NUMERO = ") +
-               parametre("NUMERO", filtre.Numero);
+               parametre(QStringLiteral("NUMERO"), filtre.Numero);
+    if (types)
+        sql += QStringLiteral(" GROUP BY SRE.TYPE_SERVICE");
     return sql;
 }
 
@@ -152,7 +171,7 @@ const QString ControleExtourneLiquidation = QStringLiteral(
     " < (SELECT MEX.MONTANT FROM MANDATS_EXTOURNES MEX WHERE MEX.MANDAT_EXTOURNE_ID = LQI.MANDAT_EXTOURNE_ID)"
     " OR LQI.DEPASSEMENT = 'O')");
 
-void AjouterRecettes(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre, bool controleExtournes) {
+void AjouterRecettes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre, bool controleExtournes) {
     const QString controle = controleExtournes ? ControleExtourneRecette : QString();
     const QString saisies =
         QStringLiteral(" LEFT JOIN RECETTES_SAISIES RES ON RES.RECETTE_SAISIE_ID = RCI.RECETTE_SAISIE_ID"
@@ -198,7 +217,7 @@ void AjouterRecettes(TSommesBudget& sommes, int jeu, const TValeursJointure& fil
         JointuresBudget(QStringLiteral("RI"), filtre, jeu, sommes.Parametres()));
 }
 
-void AjouterRecettesExtournees(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre) {
+void AjouterRecettesExtournees(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
     sommes.Branche(jeu, RecettesExtournees, 0, QStringLiteral("REX.MONTANT"), {},
                    QStringLiteral("FROM RECETTES_EXTOURNES REX"
                                   " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REX.RECEPTION_ID"
@@ -206,7 +225,7 @@ void AjouterRecettesExtournees(TSommesBudget& sommes, int jeu, const TValeursJoi
                    JointuresBudget(QStringLiteral("REX"), filtre, jeu, sommes.Parametres()));
 }
 
-void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre) {
+void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
     const QString ordre =
         QStringLiteral(
             " JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = %1.ORDRE_ANNUL_RECETTE_ID") +
@@ -230,7 +249,7 @@ void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TValeursJointure& 
         JointuresBudget(QStringLiteral("RI"), filtre, jeu, sommes.Parametres()));
 }
 
-void AjouterLiquidations(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre,
+void AjouterLiquidations(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre,
                          bool controleExtournes) {
     const QString source = QStringLiteral("FROM LIQUIDATIONS_IMPUTATIONS LQI"
                                           " JOIN LIQUIDATIONS LQD ON LQD.LIQUIDATION_ID = LQI.LIQUIDATION_ID"
@@ -250,7 +269,7 @@ void AjouterLiquidations(TSommesBudget& sommes, int jeu, const TValeursJointure&
                    jointures);
 }
 
-void AjouterMandatsExtournes(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre) {
+void AjouterMandatsExtournes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
     sommes.Branche(jeu, MandatsExtournes, 0, QStringLiteral("MEX.MONTANT"), {},
                    QStringLiteral("FROM MANDATS_EXTOURNES MEX"
                                   " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = MEX.RECEPTION_ID"
@@ -259,7 +278,7 @@ void AjouterMandatsExtournes(TSommesBudget& sommes, int jeu, const TValeursJoint
 }
 
 // A refund counts once its order exists and is not rejected, issued or not.
-void AjouterReversements(TSommesBudget& sommes, int jeu, const TValeursJointure& filtre) {
+void AjouterReversements(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
     sommes.Branche(
         jeu, Reversements, 0, QStringLiteral("REV.MONTANT"), {},
         QStringLiteral("FROM REVERSEMENTS REV"
@@ -270,9 +289,9 @@ void AjouterReversements(TSommesBudget& sommes, int jeu, const TValeursJointure&
 
 // One amount of one filter.
 Montant MontantBudget(const TdmTavoModIB& module, TGenre genre, const TValeursJointure& filtre,
-                      const std::function<void(TSommesBudget&, int, const TValeursJointure&)>& ajouter) {
+                      const std::function<void(TSommesBudget&, int, const TFiltreBudget&)>& ajouter) {
     TSommesBudget sommes(module);
-    ajouter(sommes, 0, filtre);
+    ajouter(sommes, 0, {filtre, {}});
     sommes.Lire();
     return sommes.Somme(0, genre);
 }
@@ -281,7 +300,7 @@ Montant MontantBudget(const TdmTavoModIB& module, TGenre genre, const TValeursJo
 
 Montant TdmTavoModIB::MontantRecettes(const TValeursJointure& filtre, bool controleExtournes) {
     return MontantBudget(*this, Recettes, filtre,
-                         [controleExtournes](TSommesBudget& s, int jeu, const TValeursJointure& f) {
+                         [controleExtournes](TSommesBudget& s, int jeu, const TFiltreBudget& f) {
                              AjouterRecettes(s, jeu, f, controleExtournes);
                          });
 }
@@ -296,7 +315,7 @@ Montant TdmTavoModIB::MontantAnnulationsRecettes(const TValeursJointure& filtre)
 
 Montant TdmTavoModIB::MontantLiquidations(const TValeursJointure& filtre, bool controleExtournes) {
     return MontantBudget(*this, Liquidations, filtre,
-                         [controleExtournes](TSommesBudget& s, int jeu, const TValeursJointure& f) {
+                         [controleExtournes](TSommesBudget& s, int jeu, const TFiltreBudget& f) {
                              AjouterLiquidations(s, jeu, f, controleExtournes);
                          });
 }
@@ -310,38 +329,26 @@ Montant TdmTavoModIB::MontantReversements(const TValeursJointure& filtre) {
 }
 
 Montant TdmTavoModIB::ResultatExecutionBudgetaire(int service) {
-    QList<TValeursJointure> filtres;
-    if (service == -1 || service == -2) {
-        const QStringList types = service == -1 ? QStringList{QStringLiteral("G"), QStringLiteral("S")}
-                                                : QStringList{QStringLiteral("S")};
-        for (const QString& type : types) {
-            TValeursJointure filtre;
-            filtre.TypeService = type;
-            filtres << filtre;
-        }
-    } else {
-        TValeursJointure filtre;
-        filtre.ServiceId = service;
-        filtres << filtre;
-    }
-    // Net receipts minus net charges, every amount of every filter read at once.
+    // The general and special services are summed type by type, each type like a filter of its own.
+    TFiltreBudget filtre;
+    if (service == -1)
+        filtre.Types = QStringList{QStringLiteral("G"), QStringLiteral("S")};
+    else if (service == -2)
+        filtre.Valeurs.TypeService = QStringLiteral("S");
+    else
+        filtre.Valeurs.ServiceId = service;
+    // Net receipts minus net charges, every amount read at once.
     TSommesBudget sommes(*this);
-    for (int jeu = 0; jeu < filtres.size(); ++jeu) {
-        AjouterRecettes(sommes, jeu, filtres.at(jeu), false);
-        AjouterAnnulations(sommes, jeu, filtres.at(jeu));
-        AjouterRecettesExtournees(sommes, jeu, filtres.at(jeu));
-        AjouterLiquidations(sommes, jeu, filtres.at(jeu), false);
-        AjouterReversements(sommes, jeu, filtres.at(jeu));
-        AjouterMandatsExtournes(sommes, jeu, filtres.at(jeu));
-    }
+    AjouterRecettes(sommes, 0, filtre, false);
+    AjouterAnnulations(sommes, 0, filtre);
+    AjouterRecettesExtournees(sommes, 0, filtre);
+    AjouterLiquidations(sommes, 0, filtre, false);
+    AjouterReversements(sommes, 0, filtre);
+    AjouterMandatsExtournes(sommes, 0, filtre);
     sommes.Lire();
-    Montant resultat;
-    for (int jeu = 0; jeu < filtres.size(); ++jeu)
-        resultat += (sommes.Somme(jeu, Recettes) - sommes.Somme(jeu, Annulations) -
-                     sommes.Somme(jeu, RecettesExtournees)) -
-                    (sommes.Somme(jeu, Liquidations) - sommes.Somme(jeu, Reversements) -
-                     sommes.Somme(jeu, MandatsExtournes));
-    return resultat;
+    return (sommes.Somme(0, Recettes) - sommes.Somme(0, Annulations) - sommes.Somme(0, RecettesExtournees)) -
+           (sommes.Somme(0, Liquidations) - sommes.Somme(0, Reversements) -
+            sommes.Somme(0, MandatsExtournes));
 }
 
 namespace {

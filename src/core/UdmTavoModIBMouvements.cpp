@@ -43,9 +43,8 @@ QList<TMouvementsCompte> TdmTavoModIB::SelectMouvements(TSelectionMouvements sel
                        " CCG.SUBDIVISION, CRP.LIBELLE AS LIBELLE_REFERENCE, CCG.COMPTE_REFERENCE_ID,"
                        " CRP.NUMERO AS NUMERO_REFERENCE") +
         SourceMouvements(selection, {etablissement}, {valeur}, origine, condition, parametres) +
-        QStringLiteral(" GROUP BY CCG.NUMERO, CCG.LIBELLE, CCG.COMPTE_CG_ID, CCG.SUBDIVISION, CRP.LIBELLE,"
-                       " CCG.COMPTE_REFERENCE_ID, CRP.NUMERO"
-                       " ORDER BY CCG.NUMERO");
+        // The account's other columns, and its reference account's, follow from its identifier.
+        QStringLiteral(" GROUP BY CCG.COMPTE_CG_ID ORDER BY CCG.NUMERO");
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(requete, sql, parametres);
@@ -89,38 +88,41 @@ void TdmTavoModIB::SommerMouvements(Montant& debit, Montant& credit, TSelectionM
     }
 }
 
-QHash<QString, QPair<Montant, Montant>> TdmTavoModIB::SommerMouvementsParCode(TSelectionMouvements selection,
-                                                                              const QStringList& codes,
-                                                                              const TFiltreOrigine& origine) {
+void TdmTavoModIB::SommerSoldes(int mode, Montant& total, bool soldesDebiteurs, const QString& code,
+                                const TFiltreOrigine& origine, const TConditionMouvements& condition) {
+    const auto soldes =
+        SoldesParCode(mode == 1 ? TSelectionMouvements::Fonction : TSelectionMouvements::Autorisation, {code},
+                      origine, condition)
+            .value(code);
+    total += soldesDebiteurs ? soldes.first : soldes.second;
+}
+
+QHash<QString, QPair<Montant, Montant>> TdmTavoModIB::SoldesParCode(TSelectionMouvements selection,
+                                                                    const QStringList& codes,
+                                                                    const TFiltreOrigine& origine,
+                                                                    const TConditionMouvements& condition) {
+    // One row per account and code: a balance is judged account by account, so that the debit balance of
+    // one account is never netted against the credit balance of another.
     const QString code = selection == TSelectionMouvements::Fonction ? QStringLiteral("FOC.FONCTION_ID")
                                                                      : QStringLiteral("AUC.AUTORISATION_ID");
     TParametresSql parametres;
     const QString sql =
         ColonnesSommes + QStringLiteral(", ") + code +
-        SourceMouvements(selection, {EtablissementSession()}, codes, origine, {}, parametres) +
-        QStringLiteral(" GROUP BY ") + code;
+        SourceMouvements(selection, {EtablissementSession()}, codes, origine, condition, parametres) +
+        QStringLiteral(" GROUP BY ") + code + QStringLiteral(", CCG.COMPTE_CG_ID");
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(requete, sql, parametres);
-    QHash<QString, QPair<Montant, Montant>> sommes;
-    while (requete.next())
-        sommes.insert(requete.value(2).toString(), {MontantColonne(requete, 0), MontantColonne(requete, 1)});
-    return sommes;
-}
-
-void TdmTavoModIB::SommerSoldes(int mode, Montant& total, bool soldesDebiteurs, const QString& code,
-                                const TFiltreOrigine& origine, const TConditionMouvements& condition) {
-    // One row per account: a balance is judged account by account, so that the debit balance of one
-    // account is never netted against the credit balance of another.
-    const TSelectionMouvements selection =
-        mode == 1 ? TSelectionMouvements::Fonction : TSelectionMouvements::Autorisation;
-    for (const TMouvementsCompte& compte :
-         SelectMouvements(selection, EtablissementSession(), code, origine, condition)) {
-        if (soldesDebiteurs && compte.Debit > compte.Credit)
-            total += compte.Debit - compte.Credit;
-        else if (!soldesDebiteurs && compte.Credit > compte.Debit)
-            total += compte.Credit - compte.Debit;
+    QHash<QString, QPair<Montant, Montant>> soldes;
+    while (requete.next()) {
+        const Montant solde = MontantColonne(requete, 0) - MontantColonne(requete, 1);
+        QPair<Montant, Montant>& parCode = soldes[requete.value(2).toString()];
+        if (solde > Montant())
+            parCode.first += solde;
+        else
+            parCode.second -= solde;
     }
+    return soldes;
 }
 
 Montant TdmTavoModIB::ResultatComptable() {
@@ -132,10 +134,17 @@ Montant TdmTavoModIB::ResultatComptable() {
 }
 
 bool TdmTavoModIB::Classes67Soldees() {
-    const auto comptes = SelectMouvements(TSelectionMouvements::Aucune, EtablissementSession(), {},
-                                          TFiltreOrigine::Toutes(), {TConditionMouvements::Classes67, {}});
-    return std::all_of(comptes.cbegin(), comptes.cend(),
-                       [](const TMouvementsCompte& compte) { return compte.Debit == compte.Credit; });
+    TParametresSql parametres;
+    const QString sql =
+        QStringLiteral("SELECT 1") +
+        SourceMouvements(TSelectionMouvements::Aucune, {EtablissementSession()}, {}, TFiltreOrigine::Toutes(),
+                         {TConditionMouvements::Classes67, {}}, parametres) +
+        QStringLiteral(" GROUP BY CCG.COMPTE_CG_ID"
+                       " HAVING COALESCE(SUM(LEC.DEBIT), 0) <> COALESCE(SUM(LEC.CREDIT), 0) LIMIT 1");
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(requete, sql, parametres);
+    return !requete.next();
 }
 
 Montant TdmTavoModIB::SoldeClasse3() {

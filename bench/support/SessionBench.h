@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TdmMain;
+class TEtablissement;
+class TEtablissements;
+
+// A session of the application on the test server that the ORDANEL_TEST_DB_* variables name (the large
+// demo year, see bench/README.md): the main connection as the application opens it, the central module,
+// the list of establishments and the session establishment.
+class TSessionBench {
+public:
+    TSessionBench();
+    ~TSessionBench();
+    TSessionBench(const TSessionBench&) = delete;
+    TSessionBench& operator=(const TSessionBench&) = delete;
+
+    // False (and a message on stderr) when the server cannot be reached.
+    bool Ouverte() const { return m_ouverte; }
+    QSqlDatabase Connexion() const;
+
+    // Makes the establishment the session's; an establishment whose budget accounting is imported gets
+    // its imported budget database connected.
+    void Entrer(const QString& etablissement);
+    // The agency's establishments (the agency first), and the establishment with the most ledger lines.
+    QStringList Etablissements() const;
+    QString PlusGrand() const;
+
+private:
+    bool m_ouverte = false;
+    std::unique_ptr<TdmMain> m_main;
+    std::unique_ptr<TEtablissements> m_liste;
+    std::unique_ptr<TEtablissement> m_etablissement;
+};
