@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QSqlQuery>
 
 namespace {
 
@@ -312,6 +313,25 @@ TEST_F(CalculDeveloppements, UnDeveloppementDeLAutreFormeEstSupprime) {
     EXPECT_EQ(module.ControlerDeveloppementsSoldes(false, liste, nombre, 0), 1);
     EXPECT_EQ(Numeros(liste), (QStringList{QStringLiteral("4111"), QStringLiteral("4112")}));
     EXPECT_FALSE(Existe(QStringLiteral("DEVELOPPEMENTS"), QStringLiteral("DEVELOPPEMENT_ID"), groupe));
+}
+
+// Inside the caller's transaction (the main window's menu refresh), the deletions stay the caller's to
+// commit or to roll back.
+TEST_F(CalculDeveloppements, DansLaTransactionDeLAppelantLesSuppressionsLuiReviennent) {
+    const int sjust = f->CompteReference(QStringLiteral("4013"), {}, {QStringLiteral("SJUST")});
+    const int c4013 = Compte("4013", sjust);
+    Mouvement(c4013, "70", "70");
+    const int obsolete = Developpement(c4013, 0, true, {{"70", "0"}});
+    f->Entrer(etab);
+    ASSERT_TRUE(dmMain->StartTrans(true));
+    QList<TCompteDev> liste;
+    int nombre = 0;
+    EXPECT_EQ(module.ControlerDeveloppementsSoldes(false, liste, nombre, 1), 0);
+    EXPECT_TRUE(dmMain->EnTransaction());
+    EXPECT_TRUE(Existe(QStringLiteral("DEVELOPPEMENTS"), QStringLiteral("DEVELOPPEMENT_ID"),
+                       obsolete)); // not committed
+    dmMain->RollbackTrans();
+    EXPECT_TRUE(Existe(QStringLiteral("DEVELOPPEMENTS"), QStringLiteral("DEVELOPPEMENT_ID"), obsolete));
 }
 
 // Title accounts: 861 holds 5 titles of 100 (a debit balance of 500) and its development says so; 862
