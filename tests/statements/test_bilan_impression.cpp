@@ -161,8 +161,9 @@ TEST_F(BilanImprime, UnMarquageRefuseEstSignaleEtAnnule) {
     ASSERT_TRUE(suite.exec());
     while (suite.next())
         routines << suite.value(0).toString();
-    EXPECT_EQ(routines.join(u' '), QStringLiteral("new_transaction rollback_transaction fin_transaction "
-                                                  "test_concurrence RAZ_transaction"));
+    EXPECT_EQ(routines.join(u' ').toStdString(),
+              std::string("new_transaction rollback_transaction fin_transaction "
+                          "test_concurrence RAZ_transaction"));
 }
 
 // Another user changes the piece's state while the preview is on screen: the commit's check refuses,
