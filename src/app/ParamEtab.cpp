@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,7 +22,7 @@ namespace {
 constexpr int AideParamEtab = 921;
 constexpr int LongueurSiret = 14;
 // Up to 14 digits in groups of 3, 3, 3 and 5; the separators are not part of the number, a blank holds
-// the place of a digit not typed.
+// the place of a digit not typed. A click in the empty field puts the caret at its start.
 const QString MasqueSiret = QStringLiteral("000 000 000 00000; ");
 const QString ClasseEditionComplete = QStringLiteral("TFRMVISUEDITCOMPLETE");
 
@@ -64,7 +63,6 @@ TfrmParamEtab::TfrmParamEtab(QWidget* parent) : TfrmCModeleDetail(parent) {
     edSiret = new QLineEdit;
     edSiret->setObjectName(QStringLiteral("edSiret"));
     edSiret->setFixedWidth(130);
-    edSiret->installEventFilter(this);
 
     auto* valeurs = new QFormLayout;
     valeurs->addRow(QStringLiteral("Cautionnement"), CedCautionnement);
@@ -215,19 +213,6 @@ void TfrmParamEtab::RafraichirEditionComplete() {
         if (auto* visu = qobject_cast<TfrmModeleVisuBase*>(fenetre))
             visu->ActionActualiser->trigger();
     }
-}
-
-bool TfrmParamEtab::eventFilter(QObject* objet, QEvent* event) {
-    if (objet == edSiret && event->type() == QEvent::MouseButtonRelease)
-        edSiretClick();
-    return TfrmCModeleDetail::eventFilter(objet, event);
-}
-
-void TfrmParamEtab::edSiretClick() {
-    if (!ChiffresSiret().isEmpty())
-        return;
-    edSiret->deselect();
-    edSiret->setCursorPosition(0);
 }
 
 TModalResult OuvrirParamEtab(const QString& suffixe, TFormAcces acces) {

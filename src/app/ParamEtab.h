@@ -39,12 +39,10 @@ protected:
     bool ControlerEcran() override;
     void modifier() override;
     bool Valider() override;
-    bool eventFilter(QObject* objet, QEvent* event) override;
 
 private:
     QDateEdit* CreerDate(const char* nom);
     TParametresOrdanel ValeursSaisies() const;
-    void edSiretClick();
     // Reloads the complete-edition list windows, whose printed states the save may have changed.
     void RafraichirEditionComplete();
 

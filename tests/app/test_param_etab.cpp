@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QTest>
 
 #include <functional>
 
@@ -96,6 +97,19 @@ TEST_F(EcranParamEtab, LEcranMontreLesValeursEnregistrees) {
     EXPECT_EQ(form.CedLogement->text(), QStringLiteral("5"));
     EXPECT_EQ(form.edSiret->displayText(), QStringLiteral("196 900 034 00014"));
     EXPECT_EQ(form.ChiffresSiret(), SiretValide);
+}
+
+// A click in an empty SIRET field puts the caret at its start, where the first digit goes; in a filled
+// one the caret stays where the user clicked.
+TEST_F(EcranParamEtab, UnClicDansLeSiretVidePlaceLeCurseurAuDebut) {
+    TfrmParamEtab form;
+    const QPoint milieu = form.edSiret->rect().center();
+    QTest::mouseClick(form.edSiret, Qt::LeftButton, {}, milieu);
+    EXPECT_GT(form.edSiret->cursorPosition(), 0);
+    form.edSiret->clear();
+    QTest::mouseClick(form.edSiret, Qt::LeftButton, {}, milieu);
+    EXPECT_EQ(form.edSiret->cursorPosition(), 0);
+    EXPECT_FALSE(form.edSiret->hasSelectedText());
 }
 
 TEST(ControlerSiret, QuatorzeChiffresEtLaCleDeLuhn) {
