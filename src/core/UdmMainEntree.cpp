@@ -239,14 +239,17 @@ void TdmMain::supprimerInfosPassations(const QString& etablissementId) {
     };
     try {
         executer(QStringLiteral("DELETE FROM INVENTAIRES WHERE ETABLISSEMENT_ID = :ID"), id);
-        if (EtablissementCourant && etablissementId == EtablissementCourant->AgenceId)
+        // The active values and the cash count are the agency's: only the agency's own first entry carries
+        // them over or clears them. Another establishment's answer must not wipe a count the agency may
+        // already have entered for the year.
+        if (EtablissementCourant && etablissementId == EtablissementCourant->AgenceId) {
             executer(QStringLiteral("DELETE FROM VALEURS_ACTIVES"), {});
-        // The cash count is kept by the agency for every establishment but the annex budgets.
-        for (int i = 0; ListeEtablissements && i < ListeEtablissements->Count(); ++i) {
-            const TEtablissement* etablissement = ListeEtablissements->Items(i);
-            if (etablissement->TypeStructure != 3)
-                executer(QStringLiteral("DELETE FROM PVCAISSE WHERE ETABLISSEMENT_ID = :ID"),
-                         {{QStringLiteral(":ID"), etablissement->Id}});
+            for (int i = 0; ListeEtablissements && i < ListeEtablissements->Count(); ++i) {
+                const TEtablissement* etablissement = ListeEtablissements->Items(i);
+                if (etablissement->TypeStructure != 3)
+                    executer(QStringLiteral("DELETE FROM PVCAISSE WHERE ETABLISSEMENT_ID = :ID"),
+                             {{QStringLiteral(":ID"), etablissement->Id}});
+            }
         }
         const QString comptes =
             QStringLiteral("SELECT COMPTE_CG_ID FROM COMPTES_CG WHERE ETABLISSEMENT_ID = :ID");

@@ -430,22 +430,30 @@ TEST_F(Recuperation, Non) {
     EXPECT_EQ(
         Nombre(QStringLiteral("SELECT COUNT(*) FROM INVENTAIRES WHERE ETABLISSEMENT_ID = '%1'").arg(etab)),
         0);
-    // The cash counts of every establishment but the annex budgets.
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(ETABLISSEMENT_ID) FROM PVCAISSE")).toString(),
-              Annexe);
+    // The cash counts are the agency's: a college's answer leaves them.
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT COUNT(*) FROM PVCAISSE")), 2);
 }
 
-// The active values belong to the agency: only its own first entry answered "No" deletes them.
-TEST_F(Entree, ValeursActivesDeLAgence) {
+// The active values and the cash counts belong to the agency: only its own first entry answered "No"
+// deletes them, and then the cash counts of every establishment but the annex budgets.
+TEST_F(Entree, ValeursActivesEtPVCaisseDeLAgence) {
     f->Inserer(QStringLiteral("VALEURS_ACTIVES"),
                {{QStringLiteral("VALEUR_ACTIVE_ID"), FixtureComptable::NouvelId()},
                 {QStringLiteral("AGENCE_ID"), Agence},
                 {QStringLiteral("MONTANT"), QStringLiteral("12")}});
+    for (const QString& id : {Agence, Annexe})
+        f->Inserer(QStringLiteral("PVCAISSE"), {{QStringLiteral("ETABLISSEMENT_ID"), id},
+                                                {QStringLiteral("AGENCE_ID"), Agence},
+                                                {QStringLiteral("NUMERAIRE_ID"), 1},
+                                                {QStringLiteral("NOMBRE"), 4}});
     Demarrer();
     Entrer(College, mrNo);
     EXPECT_EQ(Nombre(QStringLiteral("SELECT COUNT(*) FROM VALEURS_ACTIVES")), 1);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT COUNT(*) FROM PVCAISSE")), 2);
     Entrer(Agence, mrNo);
     EXPECT_EQ(Nombre(QStringLiteral("SELECT COUNT(*) FROM VALEURS_ACTIVES")), 0);
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(ETABLISSEMENT_ID) FROM PVCAISSE")).toString(),
+              Annexe);
 }
 
 // Entries waiting for validation refuse the establishment; the run ends releasing only the counter it
