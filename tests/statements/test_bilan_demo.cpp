@@ -13,17 +13,12 @@
 
 namespace {
 
-// The establishments of the demo year whose closing went as far as the balance sheet: the college
-// whose budget accounting is imported, and the annex budget.
-class BilanDemo : public TestAvecBase, public ::testing::WithParamInterface<const char*> {
+// The annex budget of the demo year, whose closing went as far as the balance sheet.
+class BilanDemo : public TestAvecBase {
 protected:
     void SetUp() override {
         TestAvecBase::SetUp();
-        f.Entrer(QString::fromLatin1(GetParam()));
-        // As its entry does: the budget tables of an imported budget accounting are read there.
-        if (EtablissementCourant->ComptaBud == QLatin1Char('N')) {
-            ASSERT_TRUE(f.Session().ConnecterBaseLurv());
-        }
+        f.Entrer(QStringLiteral("0690004D"));
     }
 
     FixtureComptable f;
@@ -32,7 +27,7 @@ protected:
 
 // "Bilan" is enabled for ADMIN in the main window's menu: controls stamped with numbers that still
 // match, classes 6 and 7 balanced by the validation; the income statement printed, not the balance sheet.
-TEST_P(BilanDemo, LeMenuPermetLeBilan) {
+TEST_F(BilanDemo, LeMenuPermetLeBilan) {
     ASSERT_TRUE(dmMain->VerifierUtilisateur(QStringLiteral("ADMIN"), QStringLiteral("admin2016")));
     UtilisateurCourant->ChargerDroits();
     QObject liste;
@@ -51,7 +46,7 @@ TEST_P(BilanDemo, LeMenuPermetLeBilan) {
 
 // On the installation's layout, the assets equal the liabilities to the cent, for the year and for the
 // previous year (the opening entries).
-TEST_P(BilanDemo, LActifEgaleLePassif) {
+TEST_F(BilanDemo, LActifEgaleLePassif) {
     TdmBilan bilan;
     bilan.Initialiser(false);
     const QList<LigneLue> lignes = LignesDocument(bilan.pprDocument.generer());
@@ -75,7 +70,5 @@ TEST_P(BilanDemo, LActifEgaleLePassif) {
     EXPECT_NE(resultat.Montants().at(0), QStringLiteral("0.00"));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(Demo, BilanDemo, ::testing::Values("0690003C", "0690004D"));
 
 } // namespace

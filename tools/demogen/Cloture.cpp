@@ -8,11 +8,10 @@ const QString Excedent = QStringLiteral("120");
 const QString Deficit = QStringLiteral("129");
 const QString ReferenceSolde = QStringLiteral("Solde du compte");
 
-// The establishments whose closing has gone as far as the balance sheet: the imported-budget college
-// and the annex budget (whose header names its support). The agency and the other college stay as
-// before their first entry.
+// The establishments whose closing has gone as far as the balance sheet: the annex budget (whose header
+// names its support). The others stay as before their first entry.
 bool Close(const Etablissement& e) {
-    return e.budgetImporte || e.typeStructure == 3;
+    return e.typeStructure == 3;
 }
 
 struct LigneSolde {
