@@ -7,6 +7,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 
 #include <memory>
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
             fenetre.AppException(nullptr, erreur);
         }
         if (!TFinApplication::Demandee()) {
+            // The screen's size first: without a window manager the maximised state alone changes nothing.
+            if (const QScreen* ecran = fenetre.screen())
+                fenetre.setGeometry(ecran->availableGeometry());
             fenetre.showMaximized();
             resultat = QApplication::exec();
         }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -118,8 +119,12 @@ TfrmApercuRapport::TfrmApercuRapport(const TDocumentRapport& document, QWidget* 
 }
 
 void TfrmApercuRapport::afficher(bool maximise) {
-    if (maximise)
+    if (maximise) {
+        // The screen's size first: without a window manager the maximised state alone changes nothing.
+        if (const QScreen* ecran = screen())
+            setGeometry(ecran->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
+    }
     exec();
 }
 
