@@ -49,10 +49,8 @@ struct TDonneesReport {
     TCellules Categorie;
     TCellules SousCategorie;
     // On the last row of its synthesis and of its page: the totals printed after it.
-    bool FinSynthese = false;
     bool TotalSyntheseVisible = false;
     TTotaux TotalSynthese;
-    bool FinPage = false;
     bool TotalGeneralVisible = false;
     TTotaux TotalGeneral;
 

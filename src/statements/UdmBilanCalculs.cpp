@@ -373,13 +373,13 @@ void TdmBilan::CalculerLignes() {
             general.Ajouter(ligne.SousCategorie);
         }
 
-        ligne.FinPage = !suivante || suivante->NumPage != ligne.NumPage;
-        ligne.FinSynthese = ligne.FinPage || suivante->LibSynthese != ligne.LibSynthese;
-        if (ligne.FinSynthese) {
+        const bool finPage = !suivante || suivante->NumPage != ligne.NumPage;
+        const bool finSynthese = finPage || suivante->LibSynthese != ligne.LibSynthese;
+        if (finSynthese) {
             ligne.TotalSynthese = synthese;
             ligne.TotalSyntheseVisible = ligne.IdSynthese != 3 && ligne.IdSynthese != 4;
         }
-        if (ligne.FinPage) {
+        if (finPage) {
             // The first page of each side carries its general total over to the second.
             ligne.TotalGeneral = general;
             ligne.TotalGeneralVisible =
