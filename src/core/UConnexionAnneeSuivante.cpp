@@ -1,5 +1,6 @@
 #include "UConnexionAnneeSuivante.h"
 
+#include "ConnexionMySql.h"
 #include "Exceptions.h"
 #include "FichierIni.h"
 #include "ParametresConnexion.h"
@@ -40,23 +41,10 @@ QSqlDatabase TConnexionAnneeSuivante::Connexion() const {
 
 void TConnexionAnneeSuivante::Ouvrir(const QString& base, const QString& utilisateur,
                                      const QString& motDePasse) {
-    const TParametresConnexion parametres = TParametresConnexion::Lire();
     QSqlDatabase connexion = Connexion();
     connexion.close();
-    connexion.setHostName(ServeurBDD);
-    connexion.setPort(parametres.Port);
-    connexion.setDatabaseName(base);
-    connexion.setUserName(utilisateur);
-    connexion.setPassword(motDePasse);
-    QString options = QStringLiteral("MYSQL_OPT_RECONNECT=0");
-    if (ServeurBDD.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 &&
-        !parametres.Socket.isEmpty())
-        options += QStringLiteral(";UNIX_SOCKET=") + parametres.Socket;
-    connexion.setConnectOptions(options);
-    connexion.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!connexion.open())
-        throw EMyError::depuis(connexion.lastError());
-    Executer(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    ConfigurerConnexionMySql(connexion, TParametresConnexion::Lire(), base, utilisateur, motDePasse);
+    OuvrirConnexionMySql(connexion);
 }
 
 bool TConnexionAnneeSuivante::ExisteBase() {

@@ -1,6 +1,7 @@
 #include "UdmMain.h"
 
 #include "ChampsRequete.h"
+#include "ConnexionMySql.h"
 #include "Exceptions.h"
 #include "FichierIni.h"
 #include "Horloge.h"
@@ -30,29 +31,8 @@ bool ConfigurerConnexion(const QString& nom, const TParametresConnexion& paramet
                                  : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nom);
     if (!connexion.isValid())
         return false;
-    connexion.setHostName(ServeurBDD);
-    connexion.setPort(parametres.Port);
-    connexion.setDatabaseName(base);
-    connexion.setUserName(utilisateur);
-    connexion.setPassword(parametres.MotDePasse);
-    QString options = QStringLiteral("MYSQL_OPT_RECONNECT=0");
-    // "localhost" means the server's socket file, which the installation may name.
-    if (ServeurBDD.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 &&
-        !parametres.Socket.isEmpty())
-        options += QStringLiteral(";UNIX_SOCKET=") + parametres.Socket;
-    connexion.setConnectOptions(options);
-    // Amounts are DECIMAL columns: read as text and parsed exactly, never through double.
-    connexion.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ConfigurerConnexionMySql(connexion, parametres, base, utilisateur, parametres.MotDePasse);
     return true;
-}
-
-// Opens the connection at the isolation level of the application's transactions.
-void OuvrirConnexion(QSqlDatabase connexion) {
-    if (!connexion.open())
-        throw EMyError::depuis(connexion.lastError());
-    QSqlQuery isolation(connexion);
-    TdmModeleModule::Executer(isolation,
-                              QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
 }
 
 } // namespace
@@ -126,7 +106,7 @@ bool TdmMain::Connecter() {
         return false;
     }
     try {
-        OuvrirConnexion(MyConnection());
+        OuvrirConnexionMySql(MyConnection());
         if (!VerifierVersionBase(QStringLiteral("16.2")))
             throw EMajDB();
         ServerLog.AddMsgInfo(QStringLiteral("VZAL : Base connectée"), QStringLiteral("TdmMain.Connecter"));
@@ -266,7 +246,7 @@ bool TdmMain::ConnecterBaseLurv() {
         return false;
     }
     try {
-        OuvrirConnexion(MyDatabaseTavo());
+        OuvrirConnexionMySql(MyDatabaseTavo());
         ServerLog.AddMsgInfo(QStringLiteral("VZAL : Base connectée (Lurv importée)"),
                              QStringLiteral("TdmMain.ConnecterBaseLurv"));
         return true;
