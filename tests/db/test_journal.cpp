@@ -9,6 +9,10 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <chrono>
+#include <functional>
+#include <future>
+
 using namespace requetes;
 
 namespace {
@@ -56,11 +60,44 @@ public:
                         {telephone, etablissement});
     }
 
+    // A row lock that another session holds must not keep a failing test waiting for the server's 50 s.
+    void attendreAuPlus(int secondes) {
+        executer(m_db, QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(secondes));
+    }
+
 private:
     QString m_nom;
     QSqlDatabase m_db;
 };
 
+// A session whose work runs on a thread of its own, so that it can wait for a row lock while the test
+// goes on; its connection is made, used and closed on that thread. The work answers a number.
+class SessionParallele {
+public:
+    SessionParallele(const QString& nom, std::function<qint64(Session&)> travail) {
+        std::promise<qint64> connexion;
+        m_connexion = connexion.get_future().share();
+        m_resultat = std::async(std::launch::async, [nom, travail = std::move(travail),
+                                                     connexion = std::move(connexion)]() mutable {
+            Session session(nom);
+            session.attendreAuPlus(20);
+            connexion.set_value(session.connexion());
+            return travail(session);
+        });
+    }
+
+    qint64 connexion() const { return m_connexion.get(); }
+    bool enCours() const {
+        return m_resultat.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+    }
+    qint64 resultat() { return m_resultat.get(); }
+
+private:
+    std::shared_future<qint64> m_connexion;
+    std::future<qint64> m_resultat;
+};
+
+const QString Tilleuls = QStringLiteral("0690001A");
 const QString Parc = QStringLiteral("0690002B");
 const QString Erables = QStringLiteral("0690003C");
 
@@ -76,6 +113,33 @@ qint64 lignesJournal(const QString& table) {
                   QStringLiteral("SELECT COUNT(*) FROM ") + table);
 }
 
+// The server's view of a connection's transaction: whether it waits for a row lock, and how many rows
+// it changed so far.
+bool attendUnVerrou(qint64 connexion) {
+    return entier(TestDatabase::administrateur(QStringLiteral("admin")),
+                  QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                 "WHERE trx_mysql_thread_id = ? AND trx_state = 'LOCK WAIT'"),
+                  {connexion}) > 0;
+}
+
+qint64 rangeesModifiees(qint64 connexion) {
+    return entier(TestDatabase::administrateur(QStringLiteral("admin")),
+                  QStringLiteral("SELECT trx_rows_modified FROM information_schema.INNODB_TRX "
+                                 "WHERE trx_mysql_thread_id = ?"),
+                  {connexion});
+}
+
+// Gives the other thread the time to reach its lock wait (a few milliseconds, but a loaded machine may
+// take longer). The server refreshes its table of transactions only when nobody read it for 100 ms.
+bool finitParAttendre(qint64 connexion) {
+    for (int essai = 0; essai < 100; ++essai) {
+        QThread::msleep(150);
+        if (attendUnVerrou(connexion))
+            return true;
+    }
+    return false;
+}
+
 class Journal : public TestAvecBase {
 protected:
     void TearDown() override {
@@ -86,11 +150,16 @@ protected:
     }
 };
 
+// How the other session writes: in a journalled transaction as the application does, in a transaction
+// that is not journalled (a sibling application), or in an autocommitted statement.
+enum class Ecriture { Journalisee, HorsJournal, Autocommit };
+
 // What the second committer's test answers, by what the first session did to the row meanwhile.
 struct CasConcurrence {
     const char* nom;
+    Ecriture ecriture;
     const char* rangeeAutre; // row the other session changes
-    bool autreValide;        // the other session commits (else rolls back)
+    bool autreValide;        // the other session commits (else rolls back; an autocommit always commits)
     bool autreAvant;         // the other session's work is over before this transaction begins
     bool conflit;
 };
@@ -104,9 +173,20 @@ TEST_P(Concurrence, LeSecondValideurApprendCeQueLAutreAModifie) {
     const QString rangeeAutre = QString::fromLatin1(cas.rangeeAutre);
 
     auto travailDeB = [&] {
-        b.commencer();
+        if (cas.ecriture == Ecriture::Autocommit) {
+            ASSERT_TRUE(b.modifierTelephone(rangeeAutre, QStringLiteral("04 00 00 00 02")));
+            return;
+        }
+        if (cas.ecriture == Ecriture::Journalisee) {
+            b.commencer();
+        } else {
+            executer(b.db(), QStringLiteral("CALL RAZ_transaction()"));
+            ASSERT_TRUE(b.db().transaction());
+        }
         ASSERT_TRUE(b.modifierTelephone(rangeeAutre, QStringLiteral("04 00 00 00 02")));
-        if (cas.autreValide)
+        if (cas.ecriture == Ecriture::HorsJournal)
+            ASSERT_TRUE(cas.autreValide ? b.db().commit() : b.db().rollback());
+        else if (cas.autreValide)
             EXPECT_EQ(b.valider(), 0) << "the first committer never conflicts";
         else
             b.annuler();
@@ -133,10 +213,15 @@ TEST_P(Concurrence, LeSecondValideurApprendCeQueLAutreAModifie) {
 
 INSTANTIATE_TEST_SUITE_P(
     Journal, Concurrence,
-    ::testing::Values(CasConcurrence{"MemeRangee", "0690002B", true, false, true},
-                      CasConcurrence{"AutreRangee", "0690003C", true, false, false},
-                      CasConcurrence{"ValideeAvantLeDebut", "0690002B", true, true, false},
-                      CasConcurrence{"AnnuleeParLAutre", "0690002B", false, false, false}),
+    ::testing::Values(
+        CasConcurrence{"MemeRangee", Ecriture::Journalisee, "0690002B", true, false, true},
+        CasConcurrence{"AutreRangee", Ecriture::Journalisee, "0690003C", true, false, false},
+        CasConcurrence{"ValideeAvantLeDebut", Ecriture::Journalisee, "0690002B", true, true, false},
+        CasConcurrence{"AnnuleeParLAutre", Ecriture::Journalisee, "0690002B", false, false, false},
+        CasConcurrence{"HorsJournalValidee", Ecriture::HorsJournal, "0690002B", true, false, true},
+        CasConcurrence{"HorsJournalAnnulee", Ecriture::HorsJournal, "0690002B", false, false, false},
+        CasConcurrence{"AutocommitPendant", Ecriture::Autocommit, "0690002B", true, false, true},
+        CasConcurrence{"AutocommitAvant", Ecriture::Autocommit, "0690002B", true, true, false}),
     [](const ::testing::TestParamInfo<CasConcurrence>& cas) { return std::string(cas.param.nom); });
 
 // A write outside any journalled transaction (an autocommitted statement, or a sibling application
@@ -156,6 +241,76 @@ TEST_F(Journal, UneEcritureHorsTransactionJournaliseeCompteCommeValidee) {
     ASSERT_TRUE(a.modifierTelephone(Erables, QStringLiteral("04 00 00 00 01")));
     EXPECT_EQ(a.valider(), 2);
     EXPECT_EQ(telephone(Parc), QStringLiteral("04 00 00 00 09"));
+}
+
+// A transaction that waits for a row lock holds up nobody else: while B waits for the row A holds, C
+// commits a whole journalled transaction on another row, and writes outside any transaction.
+TEST_F(Journal, UneAttenteDeVerrouNeRetientPasLesAutresSessions) {
+    Session a(QStringLiteral("a"));
+    a.commencer();
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 01")));
+
+    bool bAModifie = false;
+    SessionParallele b(QStringLiteral("b"), [&bAModifie](Session& session) {
+        session.commencer();
+        bAModifie = session.modifierTelephone(Parc, QStringLiteral("04 00 00 00 02"));
+        return bAModifie ? session.valider() : -1;
+    });
+    ASSERT_TRUE(finitParAttendre(b.connexion())) << "B waits for the row A holds";
+
+    Session c(QStringLiteral("c"));
+    c.commencer();
+    ASSERT_TRUE(c.modifierTelephone(Erables, QStringLiteral("04 00 00 00 03")));
+    EXPECT_EQ(c.valider(), 0);
+    EXPECT_TRUE(c.modifierTelephone(Tilleuls, QStringLiteral("04 00 00 00 03"))) << "autocommit";
+    EXPECT_EQ(telephone(Erables), QStringLiteral("04 00 00 00 03"));
+    EXPECT_EQ(telephone(Tilleuls), QStringLiteral("04 00 00 00 03"));
+    EXPECT_TRUE(b.enCours()) << "C finished while B was still waiting";
+
+    a.annuler();
+    EXPECT_EQ(b.resultat(), 0) << "a change rolled back is no concurrent change";
+    EXPECT_TRUE(bAModifie);
+    EXPECT_EQ(telephone(Parc), QStringLiteral("04 00 00 00 02"));
+}
+
+// An autocommitted statement that changed a row and then waited for another row's lock commits after
+// this transaction began, even though it wrote that row before: it counts, also after others purged
+// the journal meanwhile.
+TEST_F(Journal, UneEcritureEnCoursAuDebutCompteQuandElleEstValideeApres) {
+    Session x(QStringLiteral("x"));
+    x.commencer();
+    ASSERT_TRUE(x.modifierTelephone(Erables, QStringLiteral("04 00 00 00 09")));
+
+    SessionParallele w(QStringLiteral("w"), [](Session& session) {
+        // Rows in key order: Parc is changed, then the statement waits for Erables.
+        return qint64{session.modifierTelephone(Parc, QStringLiteral("04 00 00 00 02")) &&
+                      executer(session.db(),
+                               QStringLiteral("UPDATE ETABLISSEMENTS SET TELEPHONE = ? "
+                                              "WHERE ETABLISSEMENT_ID IN (?, ?)"),
+                               {QStringLiteral("04 00 00 00 03"), Parc, Erables})};
+    });
+    ASSERT_TRUE(finitParAttendre(w.connexion()));
+    ASSERT_GT(rangeesModifiees(w.connexion()), 0) << "the waiting statement changed Parc already";
+
+    Session a(QStringLiteral("a"));
+    a.commencer();
+    EXPECT_EQ(valeur(a.db(),
+                     QStringLiteral("SELECT TELEPHONE FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = ?"),
+                     {Parc})
+                  .toString(),
+              QStringLiteral("04 00 00 00 02"))
+        << "the snapshot does not see the waiting statement's change";
+    x.annuler();
+    EXPECT_EQ(w.resultat(), 1);
+
+    Session c(QStringLiteral("c"));
+    c.commencer();
+    ASSERT_TRUE(c.modifierTelephone(Erables, QStringLiteral("04 00 00 00 04")));
+    EXPECT_EQ(c.valider(), 0);
+
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 01")));
+    EXPECT_EQ(a.valider(), 1);
+    EXPECT_EQ(telephone(Parc), QStringLiteral("04 00 00 00 03"));
 }
 
 // Rows of a table keyed on several columns, deleted and inserted again: the same key.
@@ -234,8 +389,7 @@ TEST_F(Journal, RienNeResteQuandToutesLesTransactionsSontFinies) {
     Session d(QStringLiteral("d"));
     executer(d.db(), QStringLiteral("CALL vide_journal()"));
     EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_TRANSACTIONS")), 0);
-    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_EN_COURS")), 0);
-    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_VALIDES")), 0);
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_LIGNES")), 0);
 }
 
 // Without a journalled transaction the test answers 0, and RAZ_transaction and rollback_transaction
