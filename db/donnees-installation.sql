@@ -139,8 +139,8 @@ INSERT INTO PARAMETRES (PAR_TYPE, PAR_CODE, PAR_VALEUR) VALUES
 
 -- Labels of the authorisation codes that the reference plan attaches to its accounts.
 INSERT INTO AUTORISATIONS (AUTORISATION_ID, LIBELLE) VALUES
-    ('FDRC1', 'Fonds de roulement - ressources stables'),
-    ('FDRC2', 'Fonds de roulement - emplois stables'),
+    ('FDRC1', 'Fonds de roulement - ressources et emplois stables (crédit moins débit)'),
+    ('FDRC2', 'Fonds de roulement - comptes à retrancher (crédit moins débit)'),
     ('FDRNB', 'Fonds de roulement - opérations non budgétaires'),
     ('FDRBR', 'Fonds de roulement - recettes budgétaires'),
     ('FDRBD', 'Fonds de roulement - dépenses budgétaires'),

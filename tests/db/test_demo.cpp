@@ -292,16 +292,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    "AND ETABLISSEMENT_ID <> '0690004D'"}),
     [](const ::testing::TestParamInfo<Attente>& cas) { return std::string(cas.param.nom); });
 
-// The annex budget's treasury and liaison are mirrored by its support: the concordance balances.
+// The annex budget's treasury and liaison are mirrored by its support: the concordance balances. The
+// annex budget holds no cash: its treasury is the debit of 1851, which its support owes it.
 TEST_F(Demo, LeSupportRefleteLeBudgetAnnexe) {
     QSqlDatabase d = db();
     const QString solde = QStringLiteral(
         "SELECT COALESCE(SUM(L.DEBIT), 0) - COALESCE(SUM(L.CREDIT), 0) FROM kelm2016.LIGNES_ECRITURES L "
         "JOIN kelm2016.COMPTES_CG C ON C.COMPTE_CG_ID = L.COMPTE_CG_ID WHERE C.ETABLISSEMENT_ID = ? AND "
-        "C.NUMERO = ?");
+        "C.NUMERO LIKE ?");
     const QString support = QStringLiteral("0690001A"), sacd = QStringLiteral("0690004D");
-    const Montant tresorSacd = montant(d, solde, {sacd, QStringLiteral("515")});
-    EXPECT_FALSE(tresorSacd.estNul());
+    const Montant tresorSacd = montant(d, solde, {sacd, QStringLiteral("1851")});
+    EXPECT_GT(tresorSacd, Montant());
+    EXPECT_EQ(montant(d, solde, {sacd, QStringLiteral("5%")}), Montant());
     EXPECT_EQ(montant(d, solde, {support, QStringLiteral("1851")}), -tresorSacd);
     EXPECT_EQ(montant(d, solde, {support, QStringLiteral("1852")}),
               -montant(d, solde, {sacd, QStringLiteral("185")}));

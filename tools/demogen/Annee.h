@@ -26,6 +26,12 @@ struct Etablissement {
     QString support;            // for an annex budget: the establishment that carries it
     bool restauration = true;   // runs a catering and boarding service (stocks, meals, tickets)
     bool boursiers = true;      // pays national grants (service "SBN")
+
+    // Where its treasury moves: the Treasury account, or for an annex budget, which holds no cash of its
+    // own, the treasury between budgets that its support holds for it.
+    QString compteTresorerie() const {
+        return support.isEmpty() ? QStringLiteral("515") : QStringLiteral("1851");
+    }
 };
 
 // One budget imputation (service x account), with the running totals the execution fills.

@@ -405,7 +405,7 @@ void Execution::reglements() {
         if (montant.estNegatif()) {
             livre.ouvrir(m_e.id, QStringLiteral("PA"), jour, QStringLiteral("Paiements ") + compte);
             livre.debit(compte, -montant);
-            livre.credit(QStringLiteral("515"), -montant);
+            livre.credit(m_e.compteTresorerie(), -montant);
             livre.clore();
             continue;
         }
@@ -413,14 +413,14 @@ void Execution::reglements() {
         if (m_e.agence && compte == QStringLiteral("4112"))
             especes = Montant::depuisDixMilliemes(montant.dixMilliemes() / 100 * 5 / 100 * 100);
         livre.ouvrir(m_e.id, QStringLiteral("EN"), jour, QStringLiteral("Encaissements ") + compte);
-        livre.debit(QStringLiteral("515"), montant - especes);
+        livre.debit(m_e.compteTresorerie(), montant - especes);
         livre.debit(QStringLiteral("531"), especes);
         livre.credit(compte, montant);
         livre.clore();
         if (!especes.estNul() && mois < 11) {
             livre.ouvrir(m_e.id, QStringLiteral("EN"), jour.addDays(3),
                          QStringLiteral("Versement de la caisse"));
-            livre.debit(QStringLiteral("515"), especes);
+            livre.debit(m_e.compteTresorerie(), especes);
             livre.credit(QStringLiteral("531"), especes);
             livre.clore();
         }
@@ -461,7 +461,7 @@ void Execution::ordresPaiement() {
         livre.ouvrir(m_e.id, QStringLiteral("OP"), date,
                      QStringLiteral("Ordre de paiement n° %1").arg(k + 1));
         livre.debit(QStringLiteral("4671"), montant);
-        livre.credit(QStringLiteral("515"), montant);
+        livre.credit(m_e.compteTresorerie(), montant);
         livre.clore();
     }
 }

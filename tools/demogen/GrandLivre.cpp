@@ -52,11 +52,12 @@ int GrandLivre::clore() {
     if (!m_ouverte)
         throw std::logic_error("no open entry");
     m_ouverte = false;
+    const Etablissement& etablissement = m_annee.etablissement(m_courante.etablissement);
     Montant debits, credits, tresor;
     for (const Ligne& l : m_lignes) {
         debits += l.debit;
         credits += l.credit;
-        if (l.numero == CompteTresor)
+        if (l.numero == etablissement.compteTresorerie())
             tresor += l.debit - l.credit;
     }
     if (m_lignes.empty())

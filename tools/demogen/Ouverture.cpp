@@ -66,8 +66,7 @@ void genererOuverture(Annee& annee) {
         Bilan2015 b;
         const Montant tresor = montant(annee, p, 40000, 60000);
         const Montant liaison = montant(annee, p, 8000, 12000);
-        b.actif = {{QStringLiteral("2183"), montant(annee, p, 15000, 25000)},
-                   {QStringLiteral("515"), tresor}};
+        b.actif = {{QStringLiteral("2183"), montant(annee, p, 15000, 25000)}, {e.compteTresorerie(), tresor}};
         b.passif = {{QStringLiteral("28183"), montant(annee, p, 5000, 9000)},
                     {QStringLiteral("102"), montant(annee, p, 10000, 14000)},
                     {QStringLiteral("185"), liaison},

@@ -16,6 +16,23 @@ struct CompteDuPlan {
 };
 
 // A plausible extract of the chart of accounts of public school establishments, classes 1 to 8.
+//
+// The working-capital codes follow the balance sheet's own split, so that the working-capital page
+// agrees with its pages:
+// - working capital = credit minus debit of 'FDRC1' less credit minus debit of 'FDRC2': every account of
+//   classes 1 and 2 carries 'FDRC1' (stable resources in credit, fixed assets in debit, their
+//   depreciation in credit), the liaison and treasury accounts between budgets excepted; no account of
+//   this plan has to be taken back out, so none carries 'FDRC2' (on a fixed asset it would add the asset
+//   to the resources);
+// - requirement = debit balances of 'BFDR1' less credit balances of 'BFDR2': classes 3 and 4 and the
+//   liaison between budgets, which the balance sheet lists among the current receivables and debts. A
+//   third-party account counts on the side of its balance, as the balance sheet takes it, so it carries
+//   both; stocks and prepaid charges only 'BFDR1', deferred income and the depreciation of customers only
+//   'BFDR2';
+// - treasury: working capital less requirement is then the class 5 balance plus the treasury that one
+//   budget holds for another (1851, function 'TRSRV', in neither figure). An annex budget holds no cash:
+//   its treasury is its debit on 1851, which its support owes it in credit beside the cash it holds in
+//   its class 5; the support's total treasury (its own plus its annex budgets' |1851|) is its class 5.
 const CompteDuPlan Plan[] = {
     {"102", "Financement de l'actif par l'Etat", "", "FDRC1 APPOR SNDEB", "", false},
     {"103", "Financement de l'actif par des tiers", "", "FDRC1 APPOR SNDEB", "", false},
@@ -32,53 +49,56 @@ const CompteDuPlan Plan[] = {
     {"151", "Provisions pour risques", "", "FDRC1 PRVRC", "", false},
     {"158", "Autres provisions pour charges", "", "FDRC1 PRVRC", "", false},
     {"165", "Dépôts et cautionnements reçus", "", "FDRC1 DETFI DEPCT", "", false},
-    {"185", "Compte de liaison avec les budgets annexes", "LIAET", "ZJUST NTAVO", "", false},
-    {"205", "Concessions et droits similaires, logiciels", "", "IMMOB IMMO2 FDRC2 FDRBD", "", true},
-    {"2135", "Installations générales, agencements des constructions", "", "IMMOB IMMO2 FDRC2 FDRBD", "",
+    {"185", "Compte de liaison avec les budgets annexes", "LIAET", "BFDR1 BFDR2 ZJUST NTAVO", "", false},
+    {"1851", "Opérations de trésorerie entre budget principal et budgets annexes", "TRSRV", "ZJUST NTAVO", "",
+     false},
+    {"205", "Concessions et droits similaires, logiciels", "", "IMMOB IMMO2 FDRC1 FDRBD", "", true},
+    {"2135", "Installations générales, agencements des constructions", "", "IMMOB IMMO2 FDRC1 FDRBD", "",
      true},
-    {"2154", "Matériel industriel", "", "IMMOB IMMO2 FDRC2 FDRBD", "", true},
-    {"2181", "Installations générales, agencements et aménagements divers", "", "IMMOB IMMO2 FDRC2 FDRBD", "",
+    {"2154", "Matériel industriel", "", "IMMOB IMMO2 FDRC1 FDRBD", "", true},
+    {"2181", "Installations générales, agencements et aménagements divers", "", "IMMOB IMMO2 FDRC1 FDRBD", "",
      true},
-    {"2183", "Matériel de bureau et matériel informatique", "", "IMMOB IMMO2 FDRC2 FDRBD", "", true},
-    {"2184", "Mobilier", "", "IMMOB IMMO2 FDRC2 FDRBD", "", true},
-    {"231", "Immobilisations corporelles en cours", "", "IMMOB IMMO2 FDRC2 FDRBD", "", true},
-    {"275", "Dépôts et cautionnements versés", "", "FDRC2 DEPCT", "", false},
-    {"2805", "Amortissements des logiciels", "", "AMDPI FDRC2", "", false},
-    {"28135", "Amortissements des installations des constructions", "", "AMDPI FDRC2", "", false},
-    {"28154", "Amortissements du matériel industriel", "", "AMDPI FDRC2", "", false},
-    {"28181", "Amortissements des installations générales", "", "AMDPI FDRC2", "", false},
-    {"28183", "Amortissements du matériel de bureau et informatique", "", "AMDPI FDRC2", "", false},
-    {"28184", "Amortissements du mobilier", "", "AMDPI FDRC2", "", false},
+    {"2183", "Matériel de bureau et matériel informatique", "", "IMMOB IMMO2 FDRC1 FDRBD", "", true},
+    {"2184", "Mobilier", "", "IMMOB IMMO2 FDRC1 FDRBD", "", true},
+    {"231", "Immobilisations corporelles en cours", "", "IMMOB IMMO2 FDRC1 FDRBD", "", true},
+    {"275", "Dépôts et cautionnements versés", "", "FDRC1 DEPCT", "", false},
+    {"2805", "Amortissements des logiciels", "", "AMDPI FDRC1", "", false},
+    {"28135", "Amortissements des installations des constructions", "", "AMDPI FDRC1", "", false},
+    {"28154", "Amortissements du matériel industriel", "", "AMDPI FDRC1", "", false},
+    {"28181", "Amortissements des installations générales", "", "AMDPI FDRC1", "", false},
+    {"28183", "Amortissements du matériel de bureau et informatique", "", "AMDPI FDRC1", "", false},
+    {"28184", "Amortissements du mobilier", "", "AMDPI FDRC1", "", false},
     {"311", "Matières premières", "", "STOCK BFDR1", "", false},
     {"321", "Denrées et matières consommables", "", "STOCK BFDR1", "", false},
     {"322", "Fournitures consommables", "", "STOCK BFDR1", "", false},
     {"331", "En-cours de production de biens", "", "STOCK BFDR1", "", false},
     {"355", "Produits finis", "", "STOCK BFDR1", "", false},
     {"371", "Marchandises", "", "STOCK BFDR1", "", false},
-    {"401", "Fournisseurs", "", "BFDR2 SNDEB SJUST", "", false},
-    {"404", "Fournisseurs d'immobilisations", "", "BFDR2 SNDEB SJUST", "", false},
-    {"408", "Fournisseurs - factures non parvenues", "", "BFDR2 SJUST", "", false},
-    {"409", "Fournisseurs débiteurs", "", "BFDR1 SNCRD SJUST", "", false},
-    {"411", "Clients", "CLIEN", "BFDR1 SNCRD SJUST", "4111:Clients - usagers|4112:Clients - familles", false},
-    {"416", "Clients douteux ou litigieux", "CLIEN", "BFDR1 SJUST", "", false},
-    {"419", "Clients créditeurs", "", "BFDR2 SNDEB SJUST", "", false},
-    {"421", "Personnel - rémunérations dues", "", "BFDR2 SJUST", "", false},
-    {"431", "Sécurité sociale", "", "BFDR2 SJUST", "", false},
-    {"4411", "Etat - subventions à recevoir", "", "BFDR1 SJUST", "", false},
-    {"4412", "Collectivités - subventions à recevoir", "", "BFDR1 SJUST", "", false},
-    {"4671", "Autres comptes débiteurs - ordres de paiement de l'ordonnateur", "PMLON", "BFDR1 SJUST", "",
+    {"401", "Fournisseurs", "", "BFDR1 BFDR2 SNDEB SJUST", "", false},
+    {"404", "Fournisseurs d'immobilisations", "", "BFDR1 BFDR2 SNDEB SJUST", "", false},
+    {"408", "Fournisseurs - factures non parvenues", "", "BFDR1 BFDR2 SJUST", "", false},
+    {"409", "Fournisseurs débiteurs", "", "BFDR1 BFDR2 SNCRD SJUST", "", false},
+    {"411", "Clients", "CLIEN", "BFDR1 BFDR2 SNCRD SJUST", "4111:Clients - usagers|4112:Clients - familles",
      false},
-    {"4672", "Autres comptes créditeurs", "", "BFDR2 SJUST", "", false},
-    {"4686", "Charges à payer", "", "BFDR2 SJUST", "", false},
-    {"4687", "Produits à recevoir", "", "BFDR1 SJUST", "", false},
-    {"4718", "Autres recettes à classer", "", "FDRNB ZJUST", "", false},
-    {"4728", "Autres dépenses à régulariser", "PMECR", "FDRNB ZJUST", "", false},
-    {"4731", "Recettes des exercices antérieurs à régulariser", "RCEXA", "ZJUST", "", false},
+    {"416", "Clients douteux ou litigieux", "CLIEN", "BFDR1 BFDR2 SJUST", "", false},
+    {"419", "Clients créditeurs", "", "BFDR1 BFDR2 SNDEB SJUST", "", false},
+    {"421", "Personnel - rémunérations dues", "", "BFDR1 BFDR2 SJUST", "", false},
+    {"431", "Sécurité sociale", "", "BFDR1 BFDR2 SJUST", "", false},
+    {"4411", "Etat - subventions à recevoir", "", "BFDR1 BFDR2 SJUST", "", false},
+    {"4412", "Collectivités - subventions à recevoir", "", "BFDR1 BFDR2 SJUST", "", false},
+    {"4671", "Autres comptes débiteurs - ordres de paiement de l'ordonnateur", "PMLON", "BFDR1 BFDR2 SJUST",
+     "", false},
+    {"4672", "Autres comptes créditeurs", "", "BFDR1 BFDR2 SJUST", "", false},
+    {"4686", "Charges à payer", "", "BFDR1 BFDR2 SJUST", "", false},
+    {"4687", "Produits à recevoir", "", "BFDR1 BFDR2 SJUST", "", false},
+    {"4718", "Autres recettes à classer", "", "BFDR1 BFDR2 FDRNB ZJUST", "", false},
+    {"4728", "Autres dépenses à régulariser", "PMECR", "BFDR1 BFDR2 FDRNB ZJUST", "", false},
+    {"4731", "Recettes des exercices antérieurs à régulariser", "RCEXA", "BFDR1 BFDR2 ZJUST", "", false},
     {"486", "Charges constatées d'avance", "", "BFDR1 SJUST", "", false},
     {"487", "Produits constatés d'avance", "", "BFDR2 SJUST", "", false},
-    {"491", "Dépréciations des comptes de clients", "", "PRVDT", "", false},
+    {"491", "Dépréciations des comptes de clients", "", "BFDR2 PRVDT", "", false},
     {"514", "Chèques postaux", "DEPCC TRESO", "", "", false},
-    {"515", "Compte au Trésor", "TRSRV DEPTR TRESO", "", "", false},
+    {"515", "Compte au Trésor", "DEPTR TRESO", "", "", false},
     {"5159", "Trésor - fonds déposés", "FARPI TRESO", "", "", false},
     {"531", "Caisse", "CAISS TRESO", "", "", false},
     {"543", "Régies d'avances et accréditifs", "TRESO", "", "", false},
@@ -128,8 +148,8 @@ QStringList codes(const char* texte) {
     return QString::fromUtf8(texte).split(u' ', Qt::SkipEmptyParts);
 }
 
-// The support of an annex budget keeps its liaison with it on two subdivisions of 185: one mirrors the
-// annex budget's treasury, the other its own liaison account.
+// The support of an annex budget mirrors the annex budget's liaison account (185) on a subdivision of
+// 185; the treasury it holds for it is on 1851, an account of the plan on both sides.
 struct Subdivision {
     QString numero;
     QString libelle;
@@ -142,8 +162,6 @@ std::vector<Subdivision> subdivisions(const CompteDuPlan& c, const Etablissement
     if (QLatin1String(c.numero) == QLatin1String("185")) {
         for (const Etablissement& sacd : annee.etablissements)
             if (sacd.support == e.id) {
-                liste.push_back({QStringLiteral("1851"),
-                                 QStringLiteral("Liaison ") + sacd.abrege + QStringLiteral(" - trésorerie")});
                 liste.push_back({QStringLiteral("1852"),
                                  QStringLiteral("Liaison ") + sacd.abrege + QStringLiteral(" - opérations")});
             }
