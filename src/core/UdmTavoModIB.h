@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TStructureDbf;
 
@@ -50,6 +51,44 @@ enum class TModeSolde67 {
     Validation = 0, // balanced by this application's closing entries: SOLDE6_7 'O', SOLDE_MANUEL 'N'
     Manuel = 1,     // found balanced without them: both 'O'
     NonSolde = 2,   // not balanced: both 'N'
+};
+
+// The sums of the entry lines of one general account of the session establishment, for one year.
+struct TSommesCompte {
+    int CompteCgId = 0;
+    QString Numero;
+    Montant Debit;
+    Montant Credit;
+};
+
+// Codes of the reference plan that an account carries through its reference account: authorisation codes
+// (AUTORISE_COMPTE) and function codes (FONCTION_COMPTE).
+struct TCodesCompte {
+    QStringList Autorisations;
+    QStringList Fonctions;
+};
+
+// The working-capital figures of one year, from the sums of the accounts that carry their codes: working
+// capital ('FDRC1', 'FDRC2'), requirement ('BFDR1', 'BFDR2') and treasury ('TRSRV'). An account that
+// carries two of the codes counts for each.
+class TFiguresFondsDeRoulement {
+public:
+    // Every code the figures read.
+    static TCodesCompte Codes();
+
+    void Ajouter(const TCodesCompte& codes, const Montant& debit, const Montant& credit);
+    // Credit minus debit of the 'FDRC1' accounts less credit minus debit of the 'FDRC2' accounts.
+    Montant Fdr() const { return m_fdr; }
+    // The debit balances of the 'BFDR1' accounts less the credit balances of the 'BFDR2' accounts, each
+    // account taken by itself.
+    Montant Bfdr() const { return m_bfdr; }
+    // `base` plus the balance of the 'TRSRV' accounts, whatever its sense.
+    Montant Tresorerie(const Montant& base) const { return base + m_tresorerie.valeurAbsolue(); }
+
+private:
+    Montant m_fdr;
+    Montant m_bfdr;
+    Montant m_tresorerie;
 };
 
 // The base of the document, wizard and settings modules: the document with its common header and its
@@ -248,6 +287,17 @@ public:
     Montant TotalDeveloppementTitre(int compteId);
 
     // ---- Financial-analysis figures ("N1": the previous year, from the opening entries) -------------
+
+    // The sums of the establishment's accounts that have lines, for one year: every entry, or the opening
+    // entries alone for "N1" (last year's closing balances); with `comptes`, of those accounts alone.
+    std::vector<TSommesCompte> SommesComptes(const QString& variante, const QList<int>* comptes = nullptr);
+    // The establishment's accounts that carry some of `codes`, with the ones they carry.
+    QHash<int, TCodesCompte> CodesComptes(const TCodesCompte& codes);
+    // The working-capital figures of one year from the accounts' sums, read by the caller or, for the
+    // accounts that carry `codes`, here.
+    static TFiguresFondsDeRoulement FiguresFondsDeRoulement(const std::vector<TSommesCompte>& comptes,
+                                                            const QHash<int, TCodesCompte>& codes);
+    TFiguresFondsDeRoulement FiguresFondsDeRoulement(const QString& variante, const TCodesCompte& codes);
 
     Montant CalculerFDR(const QString& variante);
     // The charges of the year; `jours` the working capital in days of charges.

@@ -2,6 +2,8 @@
 
 #include "UdmTavoModIBSql.h"
 
+#include <algorithm>
+
 using namespace CalculsSql;
 
 namespace {
@@ -20,16 +22,145 @@ Montant Pourcentage(const Montant& numerateur, const Montant& denominateur) {
     return Quotient(numerateur, denominateur, 100);
 }
 
+const QString CodeFdrc1 = QStringLiteral("FDRC1");
+const QString CodeFdrc2 = QStringLiteral("FDRC2");
+const QString CodeBfdr1 = QStringLiteral("BFDR1");
+const QString CodeBfdr2 = QStringLiteral("BFDR2");
+const QString CodeTrsrv = QStringLiteral("TRSRV");
+
+// The codes of each figure: a figure asked alone reads only its own accounts.
+const TCodesCompte CodesFdr{{CodeFdrc1, CodeFdrc2}, {}};
+const TCodesCompte CodesBfdr{{CodeBfdr1, CodeBfdr2}, {}};
+const TCodesCompte CodesTresorerie{{}, {CodeTrsrv}};
+
+// ":PREFIXE0, :PREFIXE1..." for the values, bound into `parametres`.
+template <class T>
+QString Liste(const QString& prefixe, const QList<T>& valeurs, TParametresSql& parametres) {
+    QStringList marques;
+    for (qsizetype i = 0; i < valeurs.size(); ++i) {
+        marques << QStringLiteral(":%1%2").arg(prefixe).arg(i);
+        parametres.insert(marques.constLast(), valeurs.at(i));
+    }
+    return marques.join(QStringLiteral(", "));
+}
+
 } // namespace
 
+// ---- Working capital, requirement and treasury --------------------------------------------------------
+
+TCodesCompte TFiguresFondsDeRoulement::Codes() {
+    return {{CodeFdrc1, CodeFdrc2, CodeBfdr1, CodeBfdr2}, {CodeTrsrv}};
+}
+
+void TFiguresFondsDeRoulement::Ajouter(const TCodesCompte& codes, const Montant& debit,
+                                       const Montant& credit) {
+    const Montant solde = debit - credit;
+    const Montant zero;
+    for (const QString& code : codes.Autorisations) {
+        if (code == CodeFdrc1)
+            m_fdr -= solde;
+        else if (code == CodeFdrc2)
+            m_fdr += solde;
+        else if (code == CodeBfdr1)
+            m_bfdr += std::max(solde, zero);
+        else if (code == CodeBfdr2)
+            m_bfdr -= std::max(-solde, zero);
+    }
+    if (codes.Fonctions.contains(CodeTrsrv))
+        m_tresorerie += solde;
+}
+
+std::vector<TSommesCompte> TdmTavoModIB::SommesComptes(const QString& variante, const QList<int>* comptes) {
+    TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}};
+    const TFiltreOrigine origine = TFiltreOrigine::Variante(variante);
+    QString sql = QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, SUM(LEC.DEBIT), SUM(LEC.CREDIT)");
+    if (origine.Filtre()) {
+        // The opening entries are a few entries of the establishment: read from them, their lines are found
+        // at once instead of every line of the year being tested for its entry's origin. An entry's lines
+        // are on its own establishment's accounts.
+        sql += QStringLiteral(" FROM ECRITURES ECR"
+                              " JOIN LIGNES_ECRITURES LEC ON LEC.ECRITURE_ID = ECR.ECRITURE_ID"
+                              " JOIN COMPTES_CG CCG ON CCG.COMPTE_CG_ID = LEC.COMPTE_CG_ID"
+                              " AND CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                              " WHERE ECR.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ECR.ORIGINE = :ORIGINE");
+        parametres.insert(QStringLiteral(":ORIGINE"), origine.Origine());
+    } else {
+        sql += QStringLiteral(
+            " FROM COMPTES_CG CCG JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
+            " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
+    }
+    if (comptes) {
+        if (comptes->isEmpty())
+            return {};
+        sql += QStringLiteral(" AND CCG.COMPTE_CG_ID IN (%1)")
+                   .arg(Liste(QStringLiteral("COMPTE"), *comptes, parametres));
+    }
+    sql += QStringLiteral(" GROUP BY CCG.COMPTE_CG_ID, CCG.NUMERO");
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    requete.setForwardOnly(true);
+    TdmModeleModule::Executer(requete, sql, parametres);
+    std::vector<TSommesCompte> sommes;
+    while (TdmModeleModule::Suivant(requete))
+        sommes.push_back({requete.value(0).toInt(), requete.value(1).toString(), MontantColonne(requete, 2),
+                          MontantColonne(requete, 3)});
+    return sommes;
+}
+
+QHash<int, TCodesCompte> TdmTavoModIB::CodesComptes(const TCodesCompte& codes) {
+    TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}};
+    // Each kind of code has its table; the kind is told by the second column.
+    const auto partie = [&parametres](const QList<QString>& valeurs, const QString& genre,
+                                      const QString& table, const QString& colonne) {
+        return QStringLiteral(
+                   "SELECT CCG.COMPTE_CG_ID, '%1', COD.%2 FROM COMPTES_CG CCG"
+                   " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
+                   " JOIN %3 COD ON COD.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID AND COD.%2 IN (%4)"
+                   " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID")
+            .arg(genre, colonne, table, Liste(genre, valeurs, parametres));
+    };
+    QStringList parties;
+    if (!codes.Autorisations.isEmpty())
+        parties << partie(codes.Autorisations, QStringLiteral("A"), QStringLiteral("AUTORISE_COMPTE"),
+                          QStringLiteral("AUTORISATION_ID"));
+    if (!codes.Fonctions.isEmpty())
+        parties << partie(codes.Fonctions, QStringLiteral("F"), QStringLiteral("FONCTION_COMPTE"),
+                          QStringLiteral("FONCTION_ID"));
+    QHash<int, TCodesCompte> parCompte;
+    if (parties.isEmpty())
+        return parCompte;
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    requete.setForwardOnly(true);
+    TdmModeleModule::Executer(requete, parties.join(QStringLiteral(" UNION ALL ")), parametres);
+    while (TdmModeleModule::Suivant(requete)) {
+        TCodesCompte& compte = parCompte[requete.value(0).toInt()];
+        (requete.value(1).toString() == QLatin1String("A") ? compte.Autorisations : compte.Fonctions)
+            << requete.value(2).toString();
+    }
+    return parCompte;
+}
+
+TFiguresFondsDeRoulement TdmTavoModIB::FiguresFondsDeRoulement(const std::vector<TSommesCompte>& comptes,
+                                                               const QHash<int, TCodesCompte>& codes) {
+    TFiguresFondsDeRoulement figures;
+    for (const TSommesCompte& compte : comptes) {
+        const auto trouve = codes.constFind(compte.CompteCgId);
+        if (trouve != codes.cend())
+            figures.Ajouter(*trouve, compte.Debit, compte.Credit);
+    }
+    return figures;
+}
+
+TFiguresFondsDeRoulement TdmTavoModIB::FiguresFondsDeRoulement(const QString& variante,
+                                                               const TCodesCompte& codes) {
+    const QHash<int, TCodesCompte> parCompte = CodesComptes(codes);
+    const QList<int> comptes = parCompte.keys();
+    return FiguresFondsDeRoulement(SommesComptes(variante, &comptes), parCompte);
+}
+
 Montant TdmTavoModIB::CalculerFDR(const QString& variante) {
-    // Credit minus debit of a code is the sum of its credit balances less the sum of its debit balances.
-    const auto soldes =
-        SoldesParCode(TSelectionMouvements::Autorisation, {QStringLiteral("FDRC1"), QStringLiteral("FDRC2")},
-                      TFiltreOrigine::Variante(variante));
-    const auto [debiteurs1, crediteurs1] = soldes.value(QStringLiteral("FDRC1"));
-    const auto [debiteurs2, crediteurs2] = soldes.value(QStringLiteral("FDRC2"));
-    return (crediteurs1 - debiteurs1) - (crediteurs2 - debiteurs2);
+    return FiguresFondsDeRoulement(variante, CodesFdr).Fdr();
 }
 
 Montant TdmTavoModIB::CalculerJFDR(const QString& variante, Montant& jours, const Montant& fdr) {
@@ -43,10 +174,7 @@ Montant TdmTavoModIB::CalculerJFDR(const QString& variante, Montant& jours, cons
 }
 
 Montant TdmTavoModIB::CalculerBFDR(const QString& variante) {
-    const auto soldes =
-        SoldesParCode(TSelectionMouvements::Autorisation, {QStringLiteral("BFDR1"), QStringLiteral("BFDR2")},
-                      TFiltreOrigine::Variante(variante));
-    return soldes.value(QStringLiteral("BFDR1")).first - soldes.value(QStringLiteral("BFDR2")).second;
+    return FiguresFondsDeRoulement(variante, CodesBfdr).Bfdr();
 }
 
 Montant TdmTavoModIB::CalculerRatioTMCP(const Montant& base) {
@@ -66,12 +194,7 @@ Montant TdmTavoModIB::CalculerRatioClients(const QString& variante) {
 }
 
 Montant TdmTavoModIB::CalculerTresorerie(const QString& variante, const Montant& base) {
-    Montant debit;
-    Montant credit;
-    SommerMouvements(debit, credit, TSelectionMouvements::Fonction, QStringLiteral("TRSRV"),
-                     TFiltreOrigine::Variante(variante));
-    // The balance counts whatever its sense.
-    return base + (debit - credit).valeurAbsolue();
+    return FiguresFondsDeRoulement(variante, CodesTresorerie).Tresorerie(base);
 }
 
 Montant TdmTavoModIB::CalculerCAF(Montant& resultat) {

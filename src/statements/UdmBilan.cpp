@@ -44,7 +44,7 @@ void TdmBilan::Initialiser(bool apercu) {
         CalculerMontants(comptesN, comptesN1);
         CalculerLignes();
         try {
-            CalculerFondsDeRoulement();
+            CalculerFondsDeRoulement(comptesN, comptesN1);
             RemplirFondsDeRoulement();
         } catch (std::exception& erreur) {
             // Without its working-capital page the document is not shown: printed as it stands it could

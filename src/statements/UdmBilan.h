@@ -74,11 +74,7 @@ struct TDonneesMntDepre {
 };
 
 // The sums of the entry lines of one account of the establishment.
-struct TTotalCompte {
-    QString Numero;
-    ::Montant Debit;
-    ::Montant Credit;
-};
+using TTotalCompte = TSommesCompte;
 
 // The figures of the working-capital page; the total treasury only for structure types 1 and 2.
 struct TFondsDeRoulement {
@@ -132,7 +128,9 @@ private:
     Montant MontantNetN1(int categorie) const;
     UdmBilan::TCellules CellulesLigne(int categorie, bool ligneCategorie) const;
     void CalculerLignes();
-    void CalculerFondsDeRoulement();
+    // From the accounts' sums already read and the codes the accounts carry.
+    void CalculerFondsDeRoulement(const std::vector<UdmBilan::TTotalCompte>& comptesN,
+                                  const std::vector<UdmBilan::TTotalCompte>& comptesN1);
 
     // ---- Report (UdmBilanRapport.cpp)
     // The four amount cells of one kind of line ("pplMntBrut", "pplMntSBrut"...).

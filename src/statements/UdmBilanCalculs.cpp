@@ -201,39 +201,8 @@ void TdmBilan::ChargerStructure() {
 // ---- Amounts ------------------------------------------------------------------------------------------
 
 std::vector<TTotalCompte> TdmBilan::OuvrirComptes(bool n1) {
-    const QString colonnes =
-        QStringLiteral("SELECT CCG.NUMERO, CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)) AS DEBIT,"
-                       " CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5)) AS CREDIT");
-    const QString groupes = QStringLiteral(" GROUP BY CCG.COMPTE_CG_ID, CCG.NUMERO");
-    TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id}};
-    QString sql;
-    if (n1) {
-        // N-1 is read from the opening entries, which carry the previous year's closing balances. They
-        // are the establishment's own entries: read from them, the few opening lines are found at once
-        // instead of every line of the year being tested for its entry's origin.
-        sql = colonnes +
-              QStringLiteral(" FROM ECRITURES ECR"
-                             " JOIN LIGNES_ECRITURES LEC ON LEC.ECRITURE_ID = ECR.ECRITURE_ID"
-                             " JOIN COMPTES_CG CCG ON CCG.COMPTE_CG_ID = LEC.COMPTE_CG_ID"
-                             " AND CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
-                             " WHERE ECR.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ECR.ORIGINE = :ORIGINE") +
-              groupes;
-        parametres.insert(QStringLiteral(":ORIGINE"), QStringLiteral("BE"));
-    } else {
-        sql = colonnes +
-              QStringLiteral(
-                  " FROM COMPTES_CG CCG JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
-                  " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-              groupes;
-    }
-    QSqlQuery requete;
-    AffecterConnexion(requete, true);
-    requete.setForwardOnly(true);
-    TdmModeleModule::Executer(requete, sql, parametres);
-    std::vector<TTotalCompte> comptes;
-    while (TdmModeleModule::Suivant(requete))
-        comptes.push_back({requete.value(0).toString(), Montant::depuisSql(requete.value(1)),
-                           Montant::depuisSql(requete.value(2))});
+    // N-1 is read from the opening entries, which carry the previous year's closing balances.
+    std::vector<TTotalCompte> comptes = SommesComptes(n1 ? QStringLiteral("N1") : QStringLiteral("N"));
     // In number order, as the walk by root needs it (the prefix comparison is case-sensitive).
     std::sort(comptes.begin(), comptes.end(),
               [](const TTotalCompte& a, const TTotalCompte& b) { return a.Numero < b.Numero; });
@@ -392,16 +361,21 @@ void TdmBilan::CalculerLignes() {
 
 // ---- Working capital ------------------------------------------------------------------------------------
 
-void TdmBilan::CalculerFondsDeRoulement() {
+void TdmBilan::CalculerFondsDeRoulement(const std::vector<TTotalCompte>& comptesN,
+                                        const std::vector<TTotalCompte>& comptesN1) {
+    // The accounts' sums of both years are those of the amounts: only the codes are read here.
+    const QHash<int, TCodesCompte> codes = CodesComptes(TFiguresFondsDeRoulement::Codes());
+    const TFiguresFondsDeRoulement n1 = FiguresFondsDeRoulement(comptesN1, codes);
+    const TFiguresFondsDeRoulement n = FiguresFondsDeRoulement(comptesN, codes);
     m_fdr = {};
-    m_fdr.FdrN1 = CalculerFDR(QStringLiteral("N1"));
-    m_fdr.FdrN = CalculerFDR(QStringLiteral("N"));
-    m_fdr.BfdrN1 = CalculerBFDR(QStringLiteral("N1"));
-    m_fdr.BfdrN = CalculerBFDR(QStringLiteral("N"));
+    m_fdr.FdrN1 = n1.Fdr();
+    m_fdr.FdrN = n.Fdr();
+    m_fdr.BfdrN1 = n1.Bfdr();
+    m_fdr.BfdrN = n.Bfdr();
     const int type = EtablissementCourant->TypeStructure;
     m_fdr.AvecTresorerieTotale = type == 1 || type == 2;
     if (m_fdr.AvecTresorerieTotale) {
-        m_fdr.TresorerieTotaleN1 = CalculerTresorerie(QStringLiteral("N1"), m_fdr.TresorerieN1());
-        m_fdr.TresorerieTotaleN = CalculerTresorerie(QStringLiteral("N"), m_fdr.TresorerieN());
+        m_fdr.TresorerieTotaleN1 = n1.Tresorerie(m_fdr.TresorerieN1());
+        m_fdr.TresorerieTotaleN = n.Tresorerie(m_fdr.TresorerieN());
     }
 }

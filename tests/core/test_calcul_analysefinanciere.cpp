@@ -88,6 +88,49 @@ TEST_F(CalculAnalyseFinanciere, FondsDeRoulementBesoinEtTresorerie) {
     EXPECT_EQ(module.CalculerTresorerie(N1, M("0")), M("4000"));
 }
 
+// An account of two codes counts for each: 2751 ('FDRC1' and 'FDRC2') cancels out of the working capital,
+// 4672 ('BFDR1' and 'BFDR2') counts its debit balance. An entry without origin belongs to the year, not to
+// the opening entries. The figures are the same whether the accounts of a figure are read for it alone, for
+// every figure, or from the sums of every account.
+TEST_F(CalculAnalyseFinanciere, LesChiffresDUneAnneeParCompteEtParCode) {
+    const int c2751 = f->Compte(
+        etab, QStringLiteral("2751"),
+        f->CompteReference(QStringLiteral("2751"), {}, {QStringLiteral("FDRC1"), QStringLiteral("FDRC2")}));
+    const int c4672 = f->Compte(
+        etab, QStringLiteral("4672"),
+        f->CompteReference(QStringLiteral("4672"), {}, {QStringLiteral("BFDR1"), QStringLiteral("BFDR2")}));
+    f->Ecriture(etab, QStringLiteral("BE"), {{c2751, M("100"), M("0")}, {c515, M("0"), M("100")}});
+    f->Ecriture(etab, QVariant(), {{c4672, M("30"), M("0")}, {c515, M("0"), M("30")}});
+    struct Cas {
+        const char* variante;
+        const char* fdr;
+        const char* bfdr;
+        const char* tresorerie;
+    };
+    const Cas cas[] = {
+        // 10000 − ((6000 + 300) − 900), 2751 counted and taken back out; 500 + 30 − 800;
+        // 515 (4000 + 1000 + 200 + 250) − 3600 − 100 − 30
+        {"N", "15400", "-270", "1720"},
+        // 10000 + 6000; nothing to collect or pay yet; 4000 − 100
+        {"N1", "16000", "0", "3900"},
+    };
+    for (const Cas& c : cas) {
+        const QString variante = QString::fromLatin1(c.variante);
+        EXPECT_EQ(module.CalculerFDR(variante), M(c.fdr)) << c.variante;
+        EXPECT_EQ(module.CalculerBFDR(variante), M(c.bfdr)) << c.variante;
+        EXPECT_EQ(module.CalculerTresorerie(variante, M("0")), M(c.tresorerie)) << c.variante;
+        const TFiguresFondsDeRoulement ensemble =
+            module.FiguresFondsDeRoulement(variante, TFiguresFondsDeRoulement::Codes());
+        const TFiguresFondsDeRoulement toutesLesSommes = TdmTavoModIB::FiguresFondsDeRoulement(
+            module.SommesComptes(variante), module.CodesComptes(TFiguresFondsDeRoulement::Codes()));
+        for (const TFiguresFondsDeRoulement& figures : {ensemble, toutesLesSommes}) {
+            EXPECT_EQ(figures.Fdr(), M(c.fdr)) << c.variante;
+            EXPECT_EQ(figures.Bfdr(), M(c.bfdr)) << c.variante;
+            EXPECT_EQ(figures.Tresorerie(M("0")), M(c.tresorerie)) << c.variante;
+        }
+    }
+}
+
 TEST_F(CalculAnalyseFinanciere, LaTresorerieCompteLeSoldeQuelQueSoitSonSens) {
     // A further 1950 paid leaves 515 with a credit balance of 100: 50 + 100.
     f->Ecriture(etab, QStringLiteral("OR"), {{c401, M("1950"), M("0")}, {c515, M("0"), M("1950")}});
