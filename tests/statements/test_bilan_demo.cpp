@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "UActionsMain.h"
 #include "UGlobals.h"
+#include "UUtils.h"
 #include "UdmBilan.h"
 #include "UdmEtatMenus.h"
 #include "support/DocumentLu.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QSqlQuery>
 
 namespace {
 
@@ -68,6 +70,142 @@ TEST_F(BilanDemo, LActifEgaleLePassif) {
     const LigneLue resultat =
         LigneOu(lignes, QStringLiteral("ppDBLibCat"), QStringLiteral("Résultat de l'exercice (120-129)"));
     EXPECT_NE(resultat.Montants().at(0), QStringLiteral("0.00"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
+}
+
+// The working-capital page of every demo establishment once its classes 6 and 7 are balanced into its
+// result, against its ledger read by account number rather than by the reference plan's codes:
+// - working capital: credit minus debit of classes 1 and 2, the accounts between budgets (185...) apart;
+// - treasury (working capital less requirement): the class 5 balance plus the debit minus credit of
+//   1851, the treasury one budget holds for another: the annex budget 0690004D has no class 5, its
+//   treasury is its debit on 1851; its support 0690001A holds that cash in its class 5 and owes it on 1851
+//   in credit, so its own treasury is its class 5 less that debt;
+// - total treasury (types 1 and 2): the treasury plus |1851|, that is the class 5 balance, in which the
+//   support's annex budget counts once: total of 0690001A = treasury of 0690001A + treasury of 0690004D.
+// Both years: the year (every entry) and the previous one (the opening entries). On the demo of seed 2016,
+// the year of 0690001A: class 5 = 515 328 234.24 + 531 904.60 = 329 138.84, 1851 = -15 158.69, treasury
+// 313 980.15, total 313 980.15 + 15 158.69 (the treasury of 0690004D) = 329 138.84.
+class FondsDeRoulementDemo : public TestAvecBase {
+protected:
+    static constexpr const char* Annees[] = {"N1", "N"};
+
+    // Debit minus credit of the establishment's accounts that `condition` keeps (a fixed text of the test),
+    // over every entry, or over the opening entries for "N1".
+    Montant Solde(const QString& etab, const char* annee, const char* condition) {
+        const QString origine = QString::fromLatin1(annee) == QLatin1String("N1")
+                                    ? QStringLiteral(" AND E.ORIGINE = 'BE'")
+                                    : QString();
+        return Montant::depuisSql(f.Valeur(
+            QStringLiteral("SELECT COALESCE(SUM(L.DEBIT), 0) - COALESCE(SUM(L.CREDIT), 0)"
+                           " FROM LIGNES_ECRITURES L JOIN ECRITURES E ON E.ECRITURE_ID = L.ECRITURE_ID"
+                           " JOIN COMPTES_CG C ON C.COMPTE_CG_ID = L.COMPTE_CG_ID"
+                           " WHERE C.ETABLISSEMENT_ID = :E AND ") +
+                QString::fromLatin1(condition) + origine,
+            {{QStringLiteral("E"), etab}}));
+    }
+
+    // The closing entry of origin 'VZ' as the validation writes it when classes 6 and 7 are not balanced
+    // yet: every class 6 and 7 account balanced into 120 (surplus) or 129 (deficit).
+    void SolderClasses67(const QString& etab) {
+        std::vector<std::pair<QVariant, Montant>> soldes; // account, debit minus credit
+        {
+            QSqlQuery requete(TestDatabase::session(QStringLiteral("demo-soldes")));
+            requete.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            ASSERT_TRUE(requete.prepare(QStringLiteral(
+                "SELECT C.COMPTE_CG_ID, COALESCE(SUM(L.DEBIT), 0) - COALESCE(SUM(L.CREDIT), 0)"
+                " FROM COMPTES_CG C JOIN LIGNES_ECRITURES L ON L.COMPTE_CG_ID = C.COMPTE_CG_ID"
+                " WHERE C.ETABLISSEMENT_ID = :E AND C.CLASSE IN ('6', '7') GROUP BY C.COMPTE_CG_ID")));
+            requete.bindValue(QStringLiteral(":E"), etab);
+            ASSERT_TRUE(requete.exec());
+            while (requete.next())
+                soldes.emplace_back(requete.value(0), Montant::depuisSql(requete.value(1)));
+        }
+        TestDatabase::fermer(QStringLiteral("demo-soldes"));
+        const int ecriture = FixtureComptable::NouvelId();
+        f.Inserer(QStringLiteral("ECRITURES"), {{QStringLiteral("ECRITURE_ID"), ecriture},
+                                                {QStringLiteral("ETABLISSEMENT_ID"), etab},
+                                                {QStringLiteral("ORIGINE"), QStringLiteral("VZ")}});
+        const auto ligne = [&](const QVariant& compte, const Montant& debitMoinsCredit) {
+            const Montant debit = std::max(debitMoinsCredit, Montant());
+            f.Inserer(QStringLiteral("LIGNES_ECRITURES"),
+                      {{QStringLiteral("LIGNE_ECRITURE_ID"), FixtureComptable::NouvelId()},
+                       {QStringLiteral("ECRITURE_ID"), ecriture},
+                       {QStringLiteral("COMPTE_CG_ID"), compte},
+                       {QStringLiteral("DEBIT"), debit.versSql()},
+                       {QStringLiteral("CREDIT"), (debit - debitMoinsCredit).versSql()}});
+        };
+        Montant resultat; // debit minus credit of classes 6 and 7: a deficit when positive
+        for (const auto& [compte, solde] : soldes) {
+            resultat += solde;
+            ligne(compte, -solde);
+        }
+        const QVariant compteResultat = f.Valeur(
+            QStringLiteral("SELECT COMPTE_CG_ID FROM COMPTES_CG WHERE ETABLISSEMENT_ID = :E AND NUMERO = :N"),
+            {{QStringLiteral("E"), etab},
+             {QStringLiteral("N"), resultat > Montant() ? QStringLiteral("129") : QStringLiteral("120")}});
+        ligne(compteResultat, resultat);
+    }
+
+    // An amount of a block of the working-capital page ("N1" or "N"), as read on the page.
+    struct Page {
+        const TPageRapport& page;
+        std::string Lu(const char* bloc, const char* annee) const {
+            const TItemPlace* item = page.premierItem(QStringLiteral("ppl") + QString::fromLatin1(bloc) +
+                                                      QString::fromLatin1(annee));
+            return item ? item->texte.toStdString() : "masqué";
+        }
+    };
+    static std::string Texte(const Montant& montant) { return FormaterMontant(montant).toStdString(); }
+
+    FixtureComptable f;
+    EnregistreurMessages messages;
+};
+
+TEST_F(FondsDeRoulementDemo, LaTresorerieEstCelleDeLaClasse5EtDuTresorEntreBudgets) {
+    struct Cas {
+        const char* etab;
+        bool tresorerieTotale;
+    };
+    const Cas cas[] = {{"0690001A", true}, {"0690002B", true}, {"0690003C", true}, {"0690004D", false}};
+    // The treasury of each establishment and the total treasury of the support, as the pages show them.
+    QMap<QString, Montant> tresorerie;
+    QMap<QString, std::string> totalTresorerie;
+    for (const Cas& c : cas) {
+        const QString etab = QString::fromLatin1(c.etab);
+        f.Entrer(etab);
+        if (!TdmBilan().Classes67Soldees())
+            SolderClasses67(etab);
+        TdmBilan bilan;
+        bilan.Initialiser(false);
+        const TDocumentRapport document = bilan.pprDocument.generer();
+        ASSERT_EQ(document.nombrePages(), 5) << c.etab;
+        const Page page{document.pages.at(4)};
+        for (const char* annee : Annees) {
+            const Montant fdr = -Solde(etab, annee, "C.CLASSE IN ('1', '2') AND C.NUMERO NOT LIKE '185%'");
+            const Montant classe5 = Solde(etab, annee, "C.NUMERO LIKE '5%'");
+            const Montant entreBudgets = Solde(etab, annee, "C.NUMERO = '1851'");
+            const auto contexte = [&] {
+                return std::string(c.etab) + " " + annee + ": class 5 " + classe5.versTexte().toStdString() +
+                       ", 1851 " + entreBudgets.versTexte().toStdString();
+            };
+            EXPECT_EQ(page.Lu("FondsDeRoulement", annee), Texte(fdr)) << contexte();
+            EXPECT_EQ(page.Lu("Tresorerie", annee), Texte(classe5 + entreBudgets)) << contexte();
+            EXPECT_EQ(page.Lu("BesoinFondsDeRoulement", annee), Texte(fdr - (classe5 + entreBudgets)))
+                << contexte();
+            EXPECT_EQ(page.Lu("TresorerieTotale", annee), c.tresorerieTotale ? Texte(classe5) : "masqué")
+                << contexte();
+            tresorerie[etab + QLatin1String(annee)] = classe5 + entreBudgets;
+            totalTresorerie[etab + QLatin1String(annee)] = page.Lu("TresorerieTotale", annee);
+        }
+    }
+    // The support's total treasury counts its own treasury and its annex budget's, each once.
+    for (const char* annee : Annees) {
+        const Montant annexe = tresorerie.value(QStringLiteral("0690004D") + QLatin1String(annee));
+        EXPECT_GT(annexe, Montant()) << annee;
+        EXPECT_EQ(totalTresorerie.value(QStringLiteral("0690001A") + QLatin1String(annee)),
+                  Texte(tresorerie.value(QStringLiteral("0690001A") + QLatin1String(annee)) + annexe))
+            << annee;
+    }
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
 }
 
