@@ -26,18 +26,26 @@
 
 namespace {
 
-// The median duration of `repetitions` runs, in milliseconds, after one run that warms the caches.
-double Mediane(int repetitions, const std::function<void()>& action) {
-    action();
-    std::vector<double> durees;
-    for (int i = 0; i < repetitions; ++i) {
-        QElapsedTimer chrono;
-        chrono.start();
+// The median durations of `repetitions` runs of each action, in milliseconds, after one run of each that
+// warms the caches. The runs alternate, so that a load of the machine weighs on both alike.
+std::vector<double> Medianes(int repetitions, const std::vector<std::function<void()>>& actions) {
+    std::vector<std::vector<double>> durees(actions.size());
+    for (const auto& action : actions)
         action();
-        durees.push_back(static_cast<double>(chrono.nsecsElapsed()) / 1e6);
+    for (int i = 0; i < repetitions; ++i) {
+        for (std::size_t a = 0; a < actions.size(); ++a) {
+            QElapsedTimer chrono;
+            chrono.start();
+            actions[a]();
+            durees[a].push_back(static_cast<double>(chrono.nsecsElapsed()) / 1e6);
+        }
     }
-    std::sort(durees.begin(), durees.end());
-    return durees[durees.size() / 2];
+    std::vector<double> medianes;
+    for (std::vector<double>& d : durees) {
+        std::sort(d.begin(), d.end());
+        medianes.push_back(d[d.size() / 2]);
+    }
+    return medianes;
 }
 
 // The ledger the balance sheet reads, in one grouped query: the sums of every account, every row fetched.
@@ -117,12 +125,15 @@ int main(int argc, char** argv) {
     const int lignes = LignesEcritures(session.Connexion(), etablissement);
 
     TdmBilan bilan;
-    const double calcul = Mediane(repetitions, [&bilan] { bilan.Initialiser(false); });
     int comptes = 0;
-    const double requete =
-        Mediane(repetitions, [&] { comptes = SommesParCompte(session.Connexion(), etablissement); });
     TDocumentRapport document;
-    const double miseEnPage = Mediane(repetitions, [&] { document = bilan.pprDocument.generer(); });
+    const std::vector<double> medianes =
+        Medianes(repetitions, {[&bilan] { bilan.Initialiser(false); },
+                               [&] { comptes = SommesParCompte(session.Connexion(), etablissement); },
+                               [&] { document = bilan.pprDocument.generer(); }});
+    const double calcul = medianes[0];
+    const double requete = medianes[1];
+    const double miseEnPage = medianes[2];
 
     std::printf("piece 7 of %s: %d ledger lines, %d accounts, %d pages\n", qPrintable(etablissement), lignes,
                 comptes, document.nombrePages());
