@@ -111,7 +111,7 @@ public:
     bool montant = false; // shown through the report's amount hook when no format is given
 };
 
-// A text whose placeholders "<CHAMP>" are filled with the fields of the current record, laid out like a
+// A text whose marks "<CHAMP>" are filled with the fields of the current record, laid out like a
 // stretching memo (mail merge).
 class TTexteRiche final : public TElementTexte {
 public:

@@ -639,7 +639,7 @@ QString TGenerateurPages::texteElement(const TElement& element) const {
         break;
     }
     case TTypeElement::TexteRiche: {
-        // Placeholders "<CHAMP>" take the field's value; a name that is no field stays as written.
+        // Marks "<CHAMP>" take the field's value; a name that is no field stays as written.
         static const QRegularExpression espaceReserve(QStringLiteral("<([A-Za-z0-9_]+)>"));
         const QString& modele = static_cast<const TTexteRiche&>(element).texte;
         qsizetype depuis = 0;
