@@ -9,15 +9,16 @@
 
 void ConfigurerConnexionMySql(QSqlDatabase& connexion, const TParametresConnexion& parametres,
                               const QString& base, const QString& utilisateur, const QString& motDePasse) {
-    connexion.setHostName(ServeurBDD);
+    // "localhost", in any case, means the server's socket file, which the installation may name; the client
+    // library only takes the exact lower-case name for it (any other spelling would be looked up as a host).
+    const bool local = ServeurBDD.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    connexion.setHostName(local ? QStringLiteral("localhost") : ServeurBDD);
     connexion.setPort(parametres.Port);
     connexion.setDatabaseName(base);
     connexion.setUserName(utilisateur);
     connexion.setPassword(motDePasse);
     QString options = QStringLiteral("MYSQL_OPT_RECONNECT=0");
-    // "localhost" means the server's socket file, which the installation may name.
-    if (ServeurBDD.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 &&
-        !parametres.Socket.isEmpty())
+    if (local && !parametres.Socket.isEmpty())
         options += QStringLiteral(";UNIX_SOCKET=") + parametres.Socket;
     connexion.setConnectOptions(options);
     // Amounts are DECIMAL columns: read as text and parsed exactly, never through double.

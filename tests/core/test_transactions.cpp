@@ -1,3 +1,4 @@
+#include "EnregistreurMessages.h"
 #include "Exceptions.h"
 #include "InstallationEssai.h"
 #include "ModeleModule.h"
@@ -35,6 +36,8 @@ protected:
     void TearDown() override {
         m_autre.reset();
         m_session.reset();
+        // A failed connection shows its message instead of hanging the run.
+        EXPECT_TRUE(m_messages.textes().isEmpty()) << m_messages.textes().join(u'|').toStdString();
         TestDatabase::executerSql(QStringLiteral("UPDATE JOURNAL_ESSAIS SET TRACER_APPELS = 'N'"));
     }
 
@@ -83,6 +86,7 @@ protected:
         return requete.next() && requete.value(0).toInt() == 1;
     }
 
+    EnregistreurMessages m_messages;
     InstallationEssai m_installation;
     std::unique_ptr<TdmMain> m_session;
     std::unique_ptr<TdmMain> m_autre;
