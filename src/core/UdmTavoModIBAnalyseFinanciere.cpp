@@ -71,7 +71,7 @@ void TFiguresFondsDeRoulement::Ajouter(const TCodesCompte& codes, const Montant&
 }
 
 std::vector<TSommesCompte> TdmTavoModIB::SommesComptes(const QString& variante, const QList<int>* comptes) {
-    TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}};
+    TParametresSql parametres = ParametresEtablissement();
     const TFiltreOrigine origine = TFiltreOrigine::Variante(variante);
     QString sql = QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, SUM(LEC.DEBIT), SUM(LEC.CREDIT)");
     if (origine.Filtre()) {
@@ -108,7 +108,7 @@ std::vector<TSommesCompte> TdmTavoModIB::SommesComptes(const QString& variante, 
 }
 
 QHash<int, TCodesCompte> TdmTavoModIB::CodesComptes(const TCodesCompte& codes) {
-    TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}};
+    TParametresSql parametres = ParametresEtablissement();
     // Each kind of code has its table; the kind is told by the second column.
     const auto partie = [&parametres](const QList<QString>& valeurs, const QString& genre,
                                       const QString& table, const QString& colonne) {

@@ -7,14 +7,6 @@
 
 using namespace CalculsSql;
 
-namespace {
-
-TParametresSql ParametresEtablissement() {
-    return {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}};
-}
-
-} // namespace
-
 // ---- Lodgings ---------------------------------------------------------------------------------------------
 
 namespace {

@@ -18,10 +18,6 @@ QString OuiNon(bool valeur) {
     return valeur ? QStringLiteral("O") : QStringLiteral("N");
 }
 
-TParametresSql ParametresEtablissement() {
-    return {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}};
-}
-
 // A saved balance development, with the sums of its lines.
 struct TDeveloppement {
     int Id = 0;

@@ -9,14 +9,6 @@ using namespace CalculsSql;
 
 namespace {
 
-TParametresSql ParametresEtablissement() {
-    return {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}};
-}
-
-} // namespace
-
-namespace {
-
 // The query of a highest number, and whether it reads budget tables.
 QString SqlMaxValeur(TMaxValeur valeur, bool& budget) {
     // The closing entries of this application are not new entries; an entry without origin is one.

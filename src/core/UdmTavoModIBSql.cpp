@@ -48,6 +48,10 @@ QString EtablissementSession() {
     return EtablissementCourant ? EtablissementCourant->Id : QString();
 }
 
+TParametresSql ParametresEtablissement() {
+    return {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}};
+}
+
 Montant PremierMontant(QSqlQuery& requete) {
     return requete.next() ? MontantColonne(requete, 0) : Montant();
 }

@@ -17,6 +17,8 @@ namespace CalculsSql {
 
 // The session establishment's identifier (every computation reads the session's establishment).
 QString EtablissementSession();
+// The parameter ":ETABLISSEMENT_ID" bound to it.
+TParametresSql ParametresEtablissement();
 
 // The first column of the first row of a query that was just run: 0 for no row or NULL.
 Montant PremierMontant(QSqlQuery& requete);
