@@ -24,6 +24,12 @@ private:
     QByteArray m_utf8;
 };
 
+// A failure that was already reported to the user: whoever catches it passes over it silently.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QStringLiteral("Opération abandonnée")) {}
+};
+
 // The database holds no constants: it was never initialised.
 class EInit : public Exception {
 public:

@@ -126,6 +126,13 @@ QString SourceMouvements(TSelectionMouvements selection, const QStringList& etab
         parametres.insert(QStringLiteral(":EXCLUSION"), condition.Valeur + QLatin1Char('%'));
         conditions << QStringLiteral("UPPER(CCG.NUMERO) NOT LIKE UPPER(:EXCLUSION)");
         break;
+    case TConditionMouvements::HorsFonction:
+        // -1 and -2 keep an account without reference account from matching a code row without one.
+        parametres.insert(QStringLiteral(":FONCTION_EXCLUE"), condition.Valeur);
+        conditions << QStringLiteral("IFNULL(CCG.COMPTE_REFERENCE_ID, -1) NOT IN (SELECT"
+                                     " IFNULL(COMPTE_REFERENCE_ID, -2) FROM FONCTION_COMPTE"
+                                     " WHERE FONCTION_ID = :FONCTION_EXCLUE)");
+        break;
     }
     return sql + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }

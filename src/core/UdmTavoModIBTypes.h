@@ -64,8 +64,9 @@ private:
 struct TConditionMouvements {
     enum TGenre {
         Aucune,
-        Classes67,  // the accounts of classes 6 and 7
-        HorsPrefixe // the accounts whose number does not begin with Valeur (case ignored)
+        Classes67,   // the accounts of classes 6 and 7
+        HorsPrefixe, // the accounts whose number does not begin with Valeur (case ignored)
+        HorsFonction // the accounts whose reference account does not carry the function Valeur
     };
     TGenre Genre = Aucune;
     QString Valeur;

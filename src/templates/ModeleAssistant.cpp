@@ -3,6 +3,7 @@
 #include "AncrageBasDroite.h"
 #include "BordureDialogue.h"
 #include "CurseurSablier.h"
+#include "Exceptions.h"
 #include "MessageKelm.h"
 
 #include <QBoxLayout>
@@ -179,6 +180,11 @@ void TfrmModeleAssistant::btEndClick() {
     TravailEnCours travail(pnToolsBar);
     try {
         Executer();
+    } catch (const EAbort&) {
+        // Already reported by the screen: the wizard stays on this page.
+        travail.Terminer();
+        setModalResult(mrNone);
+        return;
     } catch (const std::exception& erreur) {
         travail.Terminer();
         AfficherMessage(QString::fromUtf8(erreur.what()) + QStringLiteral("\nTransaction non effectuée"),

@@ -65,7 +65,8 @@ protected:
     virtual void InitialiserPage(int page) = 0;
     // True lets the wizard leave the page forward; on False the screen has told the user why.
     virtual bool ControlePage(int page) = 0;
-    // Runs the job; an exception reports the failure and keeps the wizard on the confirmation page.
+    // Runs the job; an exception reports the failure and keeps the wizard on the confirmation page (EAbort:
+    // the screen reported it already).
     virtual void Executer() = 0;
 
     // Annuler, Esc and the close box ask before leaving a wizard whose job is not done.

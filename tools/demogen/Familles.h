@@ -27,3 +27,6 @@ void genererHistorique(Annee& annee);
 // The closing as far as the balance sheet for some establishments: class 6 and 7 closing entries and
 // their proposals, and the year-end account with the controls stamped and classes 6 and 7 balanced.
 void genererCloture(Annee& annee);
+// The monthly account cards of the third-party accounts, matching the ledger but for one small
+// discrepancy of the agency.
+void genererFichesDeCompte(Annee& annee);

@@ -22,6 +22,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererExecution(annee);
     genererHistorique(annee);
     genererCloture(annee);
+    genererFichesDeCompte(annee);
     annee.grandLivre.terminer();
 
     // GEN_ID() goes on after the highest identifier of the demo.
