@@ -32,12 +32,6 @@ struct TMesure {
     QString requete;
 };
 
-// The warnings of the control of new movements are answered at once: nobody is there to read them.
-class TMessagesMuets final : public IAfficheurMessages {
-public:
-    TModalResult Afficher(const QString&, TMsgDlgType, TMsgDlgButtons, int) override { return mrOk; }
-};
-
 QString Texte(const Montant& montant) {
     return montant.versTexte();
 }
@@ -476,14 +470,8 @@ int main(int argc, char** argv) {
         return 1;
     const QString plusGrand = session.PlusGrand();
     session.Entrer(plusGrand);
-    QSqlQuery compte(session.Connexion());
-    compte.exec(
-        QStringLiteral("SELECT COUNT(*) FROM LIGNES_ECRITURES LEC JOIN COMPTES_CG CCG ON CCG.COMPTE_CG_ID = "
-                       "LEC.COMPTE_CG_ID WHERE CCG.ETABLISSEMENT_ID = '%1'")
-            .arg(plusGrand));
-    compte.next();
     std::printf("Établissement %s : %d lignes d'écritures ; médiane de %d exécutions\n\n",
-                qPrintable(plusGrand), compte.value(0).toInt(), repetitions);
+                qPrintable(plusGrand), session.LignesEcritures(plusGrand), repetitions);
     std::printf("%-44s %10s %10s %7s %10s  %s\n", "routine", "ms", "requête", "ratio", "agence ms", "valeur");
 
     TdmTavoModIB module;

@@ -181,7 +181,8 @@ int main(int argc, char** argv) {
     std::printf("pages: %d\n", document.nombrePages());
     std::printf("layout: %lld ms, %.0f pages/s\n", static_cast<long long>(miseEnPage),
                 n * 1000.0 / static_cast<double>(miseEnPage));
-    std::printf("render (PDF): %lld ms, %.0f pages/s\n", static_cast<long long>(rendu), n * 1000.0 / static_cast<double>(rendu));
+    std::printf("render (PDF): %lld ms, %.0f pages/s\n", static_cast<long long>(rendu),
+                n * 1000.0 / static_cast<double>(rendu));
     std::printf("layout + render: %.0f pages/s (goal: 200)\n",
                 n * 1000.0 / static_cast<double>(miseEnPage + rendu));
     std::printf("peak memory: %ld MB (goal: under 250)\n", memoireMaximaleKo() / 1024);

@@ -88,3 +88,13 @@ QString TSessionBench::PlusGrand() const {
                                 " GROUP BY CCG.ETABLISSEMENT_ID ORDER BY COUNT(*) DESC LIMIT 1"));
     return requete.next() ? requete.value(0).toString() : QString();
 }
+
+int TSessionBench::LignesEcritures(const QString& etablissement) const {
+    QSqlQuery requete(Connexion());
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral("SELECT COUNT(*) FROM LIGNES_ECRITURES LEC JOIN COMPTES_CG CCG"
+                       " ON CCG.COMPTE_CG_ID = LEC.COMPTE_CG_ID WHERE CCG.ETABLISSEMENT_ID = :E"),
+        {{QStringLiteral(":E"), etablissement}});
+    return requete.next() ? requete.value(0).toInt() : 0;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageKelm.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -30,10 +32,18 @@ public:
     // The agency's establishments (the agency first), and the establishment with the most ledger lines.
     QStringList Etablissements() const;
     QString PlusGrand() const;
+    // The ledger lines of the establishment's accounts.
+    int LignesEcritures(const QString& etablissement) const;
 
 private:
     bool m_ouverte = false;
     std::unique_ptr<TdmMain> m_main;
     std::unique_ptr<TEtablissements> m_liste;
     std::unique_ptr<TEtablissement> m_etablissement;
+};
+
+// The warnings a benchmark's run may raise are answered at once: nobody is there to read them.
+class TMessagesMuets final : public IAfficheurMessages {
+public:
+    TModalResult Afficher(const QString&, TMsgDlgType, TMsgDlgButtons, int) override { return mrOk; }
 };

@@ -4,6 +4,8 @@
 #include "CPanel.h"
 #include "CurseurSablier.h"
 #include "Exceptions.h"
+#include "TypeDefs.h"
+#include "UGlobals.h"
 #include "UdmAssistControles.h"
 #include "UdmMain.h"
 
@@ -202,6 +204,8 @@ void TfrmAssistControles::btEditerClick() {
 }
 
 void TfrmAssistControles::Executer() {
+    // The stamp updates the session's Ordanel; a commit that fails afterwards must not leave it so.
+    const TOrdanel avant = EtablissementCourant->Ordanel;
     try {
         if (m_module->EnregistrerControle(m_verdict))
             dmMain->CommitTrans();
@@ -209,6 +213,7 @@ void TfrmAssistControles::Executer() {
             dmMain->RollbackTrans();
     } catch (std::exception& erreur) {
         // Nothing was stamped: the wizard stays on the verdict, with nothing left to print or stamp.
+        EtablissementCourant->Ordanel = avant;
         dmMain->GererErreur(erreur, -1, QStringLiteral("TfrmAssistControles.Executer"), -1);
         AnnulerTransaction(QStringLiteral("TfrmAssistControles.Executer"));
         btEnd->setEnabled(false);

@@ -79,6 +79,8 @@ const QList<TListesControles>& TdmAssistControles::ExecuterControles() {
 }
 
 quint8 TdmAssistControles::ExecuterControle(int numero, int& cas) {
+    if (m_controles.isEmpty())
+        ChargerControles();
     m_controleCourant = numero;
     return m_controles.at(numero - 1).Verification(cas);
 }

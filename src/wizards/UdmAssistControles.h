@@ -121,6 +121,16 @@ public:
     // The controls whose check is not in the table yet.
     QList<int> ControlesManquants() const;
 
+    // Runs the check of control `numero` alone (the table is built by the first run).
+    quint8 ExecuterControle(int numero, int& cas);
+    // The unit of controls of class T (the benchmark and the tests read its working figures).
+    template <class T> T* Groupe() const {
+        for (const auto& groupe : m_groupes)
+            if (auto* trouve = dynamic_cast<T*>(groupe.get()))
+                return trouve;
+        return nullptr;
+    }
+
     // The control being checked or printed.
     int ControleCourant() const { return m_controleCourant; }
     // The outcome of control `numero` in the last run.
@@ -154,7 +164,6 @@ private:
 
     // Builds the table of controls from their titles and the definitions of the units.
     void ChargerControles();
-    quint8 ExecuterControle(int numero, int& cas);
     void EditerControle(int numero);
     // The units of controls, each filling its rows (UdmAssistControlesTable.cpp).
     void CreerGroupes();

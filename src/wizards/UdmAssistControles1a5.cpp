@@ -61,7 +61,8 @@ TControles1a5::TCadre ConstruireCadre(TRegion& section, const QString& nom, cons
         cadre.Region->ajouter<TForme>(nom + QStringLiteral("_Cadre"), 0, 0, LargeurCadre, HauteurCadre(3));
     for (size_t i = 0; i < cadre.Rangees.size(); ++i) {
         const Longueur haut = MargeCadre + HauteurRangee * static_cast<Longueur>(i);
-        const QString suffixe = nom + QLatin1Char('_') + QString::number(i + 1);
+        // "pplLibRegionC1_Ano_1": the frame's name without its "pp".
+        const QString suffixe = nom.mid(2) + QLatin1Char('_') + QString::number(i + 1);
         auto& rangee = cadre.Rangees.at(i);
         rangee.Libelle =
             Etiquette(*cadre.Region, QStringLiteral("pplLib") + suffixe, GaucheLibelle, haut, LargeurLibelle);
@@ -147,41 +148,37 @@ void TControles1a5::AfficherCadre(const TSectionCadres& section, int tag, bool a
 
 // ---- Controls 1 and 2: the balance and the general journal ------------------------------------------------
 
-void TControles1a5::SommerBalanceJournal(TSourceBalanceJournal source, const QString& valeurs, Montant& debit,
-                                         Montant& credit) {
-    const TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT"), EtablissementCourant->Id},
-                                    {QStringLiteral(":VALEURS"), valeurs}};
+void TControles1a5::SommerBalanceJournal(const QString& valeurs, TTotauxBalanceJournal& t) {
+    // One pass over the establishment's lines gives the balance and the lines of the entries not yet in a
+    // printed journal; a printed journal's total is both its debit total and its credit total.
     QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
-    if (source == TSourceBalanceJournal::Journaux) {
-        // A journal's total is both its debit total and its credit total.
-        TdmModeleModule::Executer(
-            requete,
-            QStringLiteral("SELECT CAST(SUM(TOTAL) AS DECIMAL(19,5)) FROM JOURNAUX_GENERAUX"
-                           " WHERE ETABLISSEMENT_ID = :ETABLISSEMENT AND VALEURS = :VALEURS"),
-            parametres);
-        const Montant total = requete.next() ? MontantColonne(requete, 0) : Montant();
-        debit += total;
-        credit += total;
-        return;
-    }
-    QString sql =
-        QStringLiteral("SELECT CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)), CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5))"
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral("SELECT B.DEBIT, B.CREDIT, B.DEBIT_ATTENTE, B.CREDIT_ATTENTE, J.TOTAL FROM"
+                       " (SELECT CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)) AS DEBIT, CAST(SUM(LEC.CREDIT) AS "
+                       "DECIMAL(19,5)) AS CREDIT,"
+                       " CAST(SUM(CASE WHEN ECR.JOURNAL_GENERAL_ID IS NULL THEN LEC.DEBIT END) AS "
+                       "DECIMAL(19,5)) AS DEBIT_ATTENTE,"
+                       " CAST(SUM(CASE WHEN ECR.JOURNAL_GENERAL_ID IS NULL THEN LEC.CREDIT END) AS "
+                       "DECIMAL(19,5)) AS CREDIT_ATTENTE"
                        " FROM ECRITURES ECR JOIN LIGNES_ECRITURES LEC ON LEC.ECRITURE_ID = ECR.ECRITURE_ID"
-                       " WHERE ECR.ETABLISSEMENT_ID = :ETABLISSEMENT AND ECR.VALEURS = :VALEURS");
-    if (source == TSourceBalanceJournal::EnAttente)
-        sql += QStringLiteral(" AND ECR.JOURNAL_GENERAL_ID IS NULL");
-    TdmModeleModule::Executer(requete, sql, parametres);
-    if (requete.next()) {
-        debit += MontantColonne(requete, 0);
-        credit += MontantColonne(requete, 1);
-    }
+                       " WHERE ECR.ETABLISSEMENT_ID = :ETABLISSEMENT AND ECR.VALEURS = :VALEURS) B,"
+                       " (SELECT CAST(SUM(TOTAL) AS DECIMAL(19,5)) AS TOTAL FROM JOURNAUX_GENERAUX"
+                       " WHERE ETABLISSEMENT_ID = :ETABLISSEMENT AND VALEURS = :VALEURS) J"),
+        {{QStringLiteral(":ETABLISSEMENT"), EtablissementCourant->Id},
+         {QStringLiteral(":VALEURS"), valeurs}});
+    t = {};
+    if (!requete.next())
+        return;
+    const Montant journaux = MontantColonne(requete, 4);
+    t.D1 = MontantColonne(requete, 0);
+    t.C1 = MontantColonne(requete, 1);
+    t.D2 = MontantColonne(requete, 2) + journaux;
+    t.C2 = MontantColonne(requete, 3) + journaux;
 }
 
 quint8 TControles1a5::ControleBalanceJournal(const QString& valeurs, TTotauxBalanceJournal& t, int& cas) {
-    t = {};
-    SommerBalanceJournal(TSourceBalanceJournal::Balance, valeurs, t.D1, t.C1);
-    SommerBalanceJournal(TSourceBalanceJournal::EnAttente, valeurs, t.D2, t.C2);
-    SommerBalanceJournal(TSourceBalanceJournal::Journaux, valeurs, t.D2, t.C2);
+    SommerBalanceJournal(valeurs, t);
     const bool balanceEquilibree = t.D1 == t.C1;
     const bool journalEquilibre = t.D2 == t.C2;
     if (balanceEquilibree && t.C1 == t.D2 && journalEquilibre) {

@@ -19,10 +19,6 @@ struct TDonneesReportC9 {
     Montant DifferenceCredit; // |balance credit - cards credit|
 };
 
-// Where controls 1 and 2 read their totals: the balance (every entry line), the lines of the entries not
-// yet in a printed journal, the totals of the printed journals.
-enum class TSourceBalanceJournal { Balance, EnAttente, Journaux };
-
 // Controls 1 to 5: the balance against the general journals of general and inactive values (1, 2), the
 // balance against the account cards (3), the opening entries against the opening-balance account for
 // general values (4) and for inactive values (5).
@@ -41,19 +37,22 @@ public:
     void EditerControle4(int numero);
     void EditerControle5(int numero);
 
-    // Adds the debit and credit totals of the source for the values 'G' or 'I' to the accumulators.
-    void SommerBalanceJournal(TSourceBalanceJournal source, const QString& valeurs, Montant& debit,
-                              Montant& credit);
     // Control 3's accounts, in the order of their numbers as texts.
     const QList<TDonneesReportC9>& ComptesC9() const { return m_comptesC9; }
 
     // The working amounts of the last run.
     struct TTotauxBalanceJournal {
         Montant D1, C1; // the balance
-        Montant D2, C2; // the journal
+        Montant D2, C2; // the journal: the entries waiting for a journal and the printed journals
     };
+    // The totals of controls 1 and 2 for the values 'G' or 'I'.
+    void SommerBalanceJournal(const QString& valeurs, TTotauxBalanceJournal& totaux);
     const TTotauxBalanceJournal& TotauxC1() const { return m_c1; }
     const TTotauxBalanceJournal& TotauxC2() const { return m_c2; }
+    // Control 4: A_D, A_C (the opening-balance account), B_D, B_C (the other opening entries).
+    std::array<Montant, 4> TotauxC4() const { return {m_aD, m_aC, m_bD, m_bC}; }
+    // Control 5: P_D, P_C (the taking-over account), V_D, V_C (the other inactive values).
+    std::array<Montant, 4> TotauxC5() const { return {m_pD, m_pC, m_vD, m_vC}; }
 
     // A framed block of up to four amount rows (caption, " : ", amount).
     struct TCadre {

@@ -29,20 +29,6 @@ const QString TexteMarquage =
     QStringLiteral("VZAL : Erreur lors de la mise à jour du flag d'édition du rapport de bilan. : ");
 const QString TexteImpression = QStringLiteral("VZAL : Erreur lors de l'impression du rapport de bilan. : ");
 
-// A change of the database that a test needs for a while, undone when the test ends however it ends.
-class ModificationTemporaire {
-public:
-    ModificationTemporaire(const QString& faire, QString defaire) : m_defaire(std::move(defaire)) {
-        TestDatabase::executerSql(faire);
-    }
-    ~ModificationTemporaire() { TestDatabase::executerSql(m_defaire); }
-    ModificationTemporaire(const ModificationTemporaire&) = delete;
-    ModificationTemporaire& operator=(const ModificationTemporaire&) = delete;
-
-private:
-    QString m_defaire;
-};
-
 class BilanImprime : public TestAvecBase {
 protected:
     void SetUp() override {

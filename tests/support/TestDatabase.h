@@ -39,3 +39,18 @@ protected:
     static void SetUpTestSuite();
     void SetUp() override;
 };
+
+// A change of the database that a test needs for a while (SQL run as administrator), undone when the test
+// ends however it ends.
+class ModificationTemporaire {
+public:
+    ModificationTemporaire(const QString& faire, QString defaire) : m_defaire(std::move(defaire)) {
+        TestDatabase::executerSql(faire);
+    }
+    ~ModificationTemporaire() { TestDatabase::executerSql(m_defaire); }
+    ModificationTemporaire(const ModificationTemporaire&) = delete;
+    ModificationTemporaire& operator=(const ModificationTemporaire&) = delete;
+
+private:
+    QString m_defaire;
+};

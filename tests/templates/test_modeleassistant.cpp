@@ -126,6 +126,21 @@ TEST(TfrmModeleAssistant, AFailedJobIsReportedAndTheWizardStaysOnItsPage) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A job that reported its failure itself raises EAbort: no second message, the wizard stays.
+TEST(TfrmModeleAssistant, AFailureAlreadyReportedIsNotReportedAgain) {
+    EnregistreurMessages messages;
+    TfrmAssistEssai assistant(3);
+    assistant.abandon = true;
+    assistant.show();
+    assistant.btNext->click();
+    assistant.btEnd->click();
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(assistant.pcReception->currentIndex(), 1);
+    EXPECT_TRUE(assistant.isVisible());
+    EXPECT_EQ(assistant.ModalResult(), mrNone);
+    EXPECT_TRUE(assistant.pnToolsBar->isEnabled());
+}
+
 // Terminer keeps its OK result until the first page change: a job that fails then must not close the
 // wizard as if it had succeeded.
 TEST(TfrmModeleAssistant, AFailedJobNeverClosesWithOk) {

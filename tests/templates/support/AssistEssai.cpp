@@ -20,6 +20,8 @@ bool TfrmAssistEssai::ControlePage(int page) {
 
 void TfrmAssistEssai::Executer() {
     ++executions;
+    if (abandon)
+        throw EAbort();
     if (!erreur.isEmpty())
         throw Exception(erreur);
 }

@@ -6,7 +6,7 @@
 #include <QString>
 
 // A wizard of `nbPages` pages that records what the template asks of it. ControlePage answers
-// `accepter`; Executer raises an Exception with `erreur` when it is not empty.
+// `accepter`; Executer raises an Exception with `erreur` when it is not empty, EAbort with `abandon`.
 class TfrmAssistEssai : public TfrmModeleAssistant {
     Q_OBJECT
 public:
@@ -16,6 +16,7 @@ public:
     QList<int> pagesControlees;
     bool accepter = true;
     QString erreur;
+    bool abandon = false;
     int executions = 0;
 
 protected:
