@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 #include "UGlobals.h"
 #include "UUtils.h"
+#include "UdmAssistControles1a5.h"
 #include "support/ControlesEssai.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +337,44 @@ TEST_F(ControlesUnACinq, Control5LeavesTheTakingOverAccountOutOfTheInactiveValue
     };
     for (const Cas& c : cas)
         Verifier(5, c, QStringLiteral("ppRTEtatC4"));
+}
+
+} // namespace
+
+namespace {
+
+// What db/README.md says of the demo year: every ledger agrees with its journals and opening entries;
+// the agency's supplier card misses a payment of 12.50.
+TEST_F(ControlesUnACinq, DemoYear) {
+    struct Demo {
+        const char* etablissement;
+        QList<quint8> resultats;
+    };
+    const Demo demos[] = {
+        {"0690001A", {0, 0, 1, 0, 0}},
+        {"0690002B", {0, 0, 0, 0, 0}},
+        {"0690003C", {0, 0, 0, 0, 0}},
+        {"0690004D", {0, 0, 0, 0, 0}},
+    };
+    for (const Demo& d : demos) {
+        f.Entrer(QString::fromLatin1(d.etablissement));
+        TdmAssistControles module;
+        module.ExecuterControles();
+        QList<quint8> resultats;
+        for (int numero = 1; numero <= 5; ++numero)
+            resultats << module.Resultat(numero).Resultat;
+        EXPECT_EQ(resultats, d.resultats) << d.etablissement;
+    }
+    f.Entrer(QStringLiteral("0690001A"));
+    TdmAssistControles module;
+    module.ExecuterControles();
+    const auto* groupe = module.Groupe<TControles1a5>();
+    ASSERT_NE(groupe, nullptr);
+    const QList<TDonneesReportC9> ecarts = groupe->ComptesC9();
+    ASSERT_EQ(ecarts.size(), 1);
+    EXPECT_EQ(ecarts.at(0).NumeroCompte, QStringLiteral("401"));
+    EXPECT_EQ(ecarts.at(0).DifferenceCredit, M("12.50"));
+    EXPECT_TRUE(ecarts.at(0).DifferenceDebit.estNul());
 }
 
 } // namespace
