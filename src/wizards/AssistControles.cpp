@@ -66,7 +66,7 @@ void TfrmAssistControles::ConstruirePages() {
     Trait(TabSheet1, "Bevel3", 60);
     CPanelMessage = new TCPanel(TabSheet1);
     CPanelMessage->setObjectName(QStringLiteral("CPanelMessage"));
-    CPanelMessage->setGeometry(16, 70, 330, 78);
+    CPanelMessage->setGeometry(16, 66, 330, 84);
     CPanelMessage->setCss(TCPanel::tpNormalDisabled);
     Memo1 = new QLabel(QStringLiteral("ATTENTION\n"
                                       "Des écritures de résultat (compte 12) ont été ajoutées depuis le \n"
@@ -75,7 +75,13 @@ void TfrmAssistControles::ConstruirePages() {
                                       "conduiraient à des anomalies bloquantes pour certains d'entre eux.."),
                        CPanelMessage);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(4, 2, 322, 74);
+    // Its five lines fit the panel in a smaller font; a line too long for it still wraps.
+    QFont petite = Memo1->font();
+    petite.setPointSizeF(petite.pointSizeF() * 0.85);
+    Memo1->setFont(petite);
+    Memo1->setWordWrap(true);
+    Memo1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Memo1->setGeometry(4, 2, 322, 80);
     CPanelMessage->hide();
     pbBarreProgression = new QProgressBar(TabSheet1);
     pbBarreProgression->setObjectName(QStringLiteral("pbBarreProgression"));
