@@ -289,12 +289,12 @@ public:
     // ---- Financial-analysis figures ("N1": the previous year, from the opening entries) -------------
 
     // The sums of the establishment's accounts that have lines, for one year: every entry, or the opening
-    // entries alone for "N1" (last year's closing balances); with `comptes`, of those accounts alone.
-    std::vector<TSommesCompte> SommesComptes(const QString& variante, const QList<int>* comptes = nullptr);
+    // entries alone for "N1" (last year's closing balances).
+    std::vector<TSommesCompte> SommesComptes(const QString& variante);
     // The establishment's accounts that carry some of `codes`, with the ones they carry.
     QHash<int, TCodesCompte> CodesComptes(const TCodesCompte& codes);
     // The working-capital figures of one year from the accounts' sums, read by the caller or, for the
-    // accounts that carry `codes`, here.
+    // accounts that carry `codes`, here (the codes and the sums in one round trip).
     static TFiguresFondsDeRoulement FiguresFondsDeRoulement(const std::vector<TSommesCompte>& comptes,
                                                             const QHash<int, TCodesCompte>& codes);
     TFiguresFondsDeRoulement FiguresFondsDeRoulement(const QString& variante, const TCodesCompte& codes);
