@@ -68,6 +68,14 @@ struct TCodesCompte {
     QStringList Fonctions;
 };
 
+// The sums of the session establishment's accounts for the year (every entry, "N") and for the previous
+// year (its opening entries, last year's closing balances, "N1"), each list holding the accounts that have
+// lines there.
+struct TSommesExercices {
+    std::vector<TSommesCompte> N;
+    std::vector<TSommesCompte> N1;
+};
+
 // The working-capital figures of one year, from the sums of the accounts that carry their codes: working
 // capital ('FDRC1', 'FDRC2'), requirement ('BFDR1', 'BFDR2') and treasury ('TRSRV'). An account that
 // carries two of the codes counts for each.
@@ -288,9 +296,9 @@ public:
 
     // ---- Financial-analysis figures ("N1": the previous year, from the opening entries) -------------
 
-    // The sums of the establishment's accounts that have lines, for one year: every entry, or the opening
-    // entries alone for "N1" (last year's closing balances).
-    std::vector<TSommesCompte> SommesComptes(const QString& variante);
+    // The sums of the establishment's accounts that have lines in the year and in the opening entries,
+    // in one round trip.
+    TSommesExercices SommesComptesExercices();
     // The establishment's accounts that carry some of `codes`, with the ones they carry.
     QHash<int, TCodesCompte> CodesComptes(const TCodesCompte& codes);
     // The working-capital figures of one year from the accounts' sums, read by the caller or, for the

@@ -44,17 +44,17 @@ QString Liste(const QString& prefixe, const QList<T>& valeurs, TParametresSql& p
     return marques.join(QStringLiteral(", "));
 }
 
-// " JOIN (...) SOM ON SOM.COMPTE_CG_ID = CCG.COMPTE_CG_ID": the debit and credit sums of each account
-// that has lines in the year (every entry), or in the opening entries for "N1". The year's lines are
-// summed as a derived table joined to the accounts afterwards: the server then sums each account of
+// "(...) alias": COMPTE_CG_ID, the DEBIT and CREDIT sums of each account that has lines in the year
+// (every entry), or in the opening entries for "N1", to join on the establishment's accounts CCG. The year's
+// lines are summed as a derived table joined to the accounts afterwards: the server then sums each account of
 // the establishment by itself on the account index, which covers the lines, without the temporary table
 // and the sort of a join grouped by account (about 60 % of the time). The opening entries are a few
 // entries of the establishment: read from them, their lines are found at once instead of every line of
 // the year being tested for its entry's origin.
-QString SommesParCompte(const QString& variante, TParametresSql& parametres) {
+QString SommesParCompte(const QString& variante, const QString& alias, TParametresSql& parametres) {
     const TFiltreOrigine origine = TFiltreOrigine::Variante(variante);
     QString sql =
-        QStringLiteral(" JOIN (SELECT LEC.COMPTE_CG_ID, SUM(LEC.DEBIT) AS DEBIT, SUM(LEC.CREDIT) AS CREDIT");
+        QStringLiteral("(SELECT LEC.COMPTE_CG_ID, SUM(LEC.DEBIT) AS DEBIT, SUM(LEC.CREDIT) AS CREDIT");
     if (origine.Filtre()) {
         sql += QStringLiteral(
             " FROM ECRITURES ECR JOIN LIGNES_ECRITURES LEC ON LEC.ECRITURE_ID = ECR.ECRITURE_ID"
@@ -63,7 +63,7 @@ QString SommesParCompte(const QString& variante, TParametresSql& parametres) {
     } else {
         sql += QStringLiteral(" FROM LIGNES_ECRITURES LEC");
     }
-    return sql + QStringLiteral(" GROUP BY LEC.COMPTE_CG_ID) SOM ON SOM.COMPTE_CG_ID = CCG.COMPTE_CG_ID");
+    return sql + QStringLiteral(" GROUP BY LEC.COMPTE_CG_ID) ") + alias;
 }
 
 // The establishment's accounts that carry some of `codes`, one row per code (account, kind 'A' or 'F',
@@ -120,20 +120,30 @@ void TFiguresFondsDeRoulement::Ajouter(const TCodesCompte& codes, const Montant&
         m_tresorerie += solde;
 }
 
-std::vector<TSommesCompte> TdmTavoModIB::SommesComptes(const QString& variante) {
+TSommesExercices TdmTavoModIB::SommesComptesExercices() {
     TParametresSql parametres = ParametresEtablissement();
     const QString sql =
-        QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, SOM.DEBIT, SOM.CREDIT FROM COMPTES_CG CCG") +
-        SommesParCompte(variante, parametres) +
-        QStringLiteral(" WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
+        QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, N.COMPTE_CG_ID, N.DEBIT, N.CREDIT,"
+                       " N1.COMPTE_CG_ID, N1.DEBIT, N1.CREDIT FROM COMPTES_CG CCG LEFT JOIN ") +
+        SommesParCompte(QStringLiteral("N"), QStringLiteral("N"), parametres) +
+        QStringLiteral(" ON N.COMPTE_CG_ID = CCG.COMPTE_CG_ID LEFT JOIN ") +
+        SommesParCompte(QStringLiteral("N1"), QStringLiteral("N1"), parametres) +
+        QStringLiteral(" ON N1.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
+                       " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                       " AND (N.COMPTE_CG_ID IS NOT NULL OR N1.COMPTE_CG_ID IS NOT NULL)");
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     requete.setForwardOnly(true);
     TdmModeleModule::Executer(requete, sql, parametres);
-    std::vector<TSommesCompte> sommes;
-    while (TdmModeleModule::Suivant(requete))
-        sommes.push_back({requete.value(0).toInt(), requete.value(1).toString(), MontantColonne(requete, 2),
-                          MontantColonne(requete, 3)});
+    TSommesExercices sommes;
+    while (TdmModeleModule::Suivant(requete)) {
+        const int compte = requete.value(0).toInt();
+        const QString numero = requete.value(1).toString();
+        if (!requete.isNull(2))
+            sommes.N.push_back({compte, numero, MontantColonne(requete, 3), MontantColonne(requete, 4)});
+        if (!requete.isNull(5))
+            sommes.N1.push_back({compte, numero, MontantColonne(requete, 6), MontantColonne(requete, 7)});
+    }
     return sommes;
 }
 
@@ -178,7 +188,9 @@ TFiguresFondsDeRoulement TdmTavoModIB::FiguresFondsDeRoulement(const QString& va
         requete,
         QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.GENRE, CCG.CODE, SOM.DEBIT, SOM.CREDIT"
                        " FROM (") +
-            codesComptes + QStringLiteral(") CCG") + SommesParCompte(variante, parametres),
+            codesComptes + QStringLiteral(") CCG JOIN ") +
+            SommesParCompte(variante, QStringLiteral("SOM"), parametres) +
+            QStringLiteral(" ON SOM.COMPTE_CG_ID = CCG.COMPTE_CG_ID"),
         parametres);
     // An account's rows follow each other only by chance: its codes are gathered first.
     QHash<int, std::pair<TCodesCompte, TSommesCompte>> comptes;

@@ -200,13 +200,14 @@ void TdmBilan::ChargerStructure() {
 
 // ---- Amounts ------------------------------------------------------------------------------------------
 
-std::vector<TTotalCompte> TdmBilan::OuvrirComptes(bool n1) {
+TSommesExercices TdmBilan::OuvrirComptes() {
     // N-1 is read from the opening entries, which carry the previous year's closing balances.
-    std::vector<TTotalCompte> comptes = SommesComptes(n1 ? QStringLiteral("N1") : QStringLiteral("N"));
+    TSommesExercices sommes = SommesComptesExercices();
     // In number order, as the walk by root needs it (the prefix comparison is case-sensitive).
-    std::sort(comptes.begin(), comptes.end(),
-              [](const TTotalCompte& a, const TTotalCompte& b) { return a.Numero < b.Numero; });
-    return comptes;
+    for (std::vector<TTotalCompte>* comptes : {&sommes.N, &sommes.N1})
+        std::sort(comptes->begin(), comptes->end(),
+                  [](const TTotalCompte& a, const TTotalCompte& b) { return a.Numero < b.Numero; });
+    return sommes;
 }
 
 void TdmBilan::CalculerMontants(const std::vector<TTotalCompte>& comptesN,
@@ -361,12 +362,11 @@ void TdmBilan::CalculerLignes() {
 
 // ---- Working capital ------------------------------------------------------------------------------------
 
-void TdmBilan::CalculerFondsDeRoulement(const std::vector<TTotalCompte>& comptesN,
-                                        const std::vector<TTotalCompte>& comptesN1) {
+void TdmBilan::CalculerFondsDeRoulement(const TSommesExercices& sommes) {
     // The accounts' sums of both years are those of the amounts: only the codes are read here.
     const QHash<int, TCodesCompte> codes = CodesComptes(TFiguresFondsDeRoulement::Codes());
-    const TFiguresFondsDeRoulement n1 = FiguresFondsDeRoulement(comptesN1, codes);
-    const TFiguresFondsDeRoulement n = FiguresFondsDeRoulement(comptesN, codes);
+    const TFiguresFondsDeRoulement n1 = FiguresFondsDeRoulement(sommes.N1, codes);
+    const TFiguresFondsDeRoulement n = FiguresFondsDeRoulement(sommes.N, codes);
     m_fdr = {};
     m_fdr.FdrN1 = n1.Fdr();
     m_fdr.FdrN = n.Fdr();
