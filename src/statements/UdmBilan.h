@@ -120,10 +120,6 @@ private:
     TSommesExercices OuvrirComptes();
     void CalculerMontants(const std::vector<UdmBilan::TTotalCompte>& comptesN,
                           const std::vector<UdmBilan::TTotalCompte>& comptesN1);
-    void OuvrirRacines(const std::vector<UdmBilan::TTotalCompte>& comptesN,
-                       const std::vector<UdmBilan::TTotalCompte>& comptesN1);
-    void OuvrirRacinesAmortissements(const std::vector<UdmBilan::TTotalCompte>& comptesN,
-                                     const std::vector<UdmBilan::TTotalCompte>& comptesN1);
     void AjouterRacine(const QString& racine, int categorieRacines);
     template <class T> static Montant MontantCategorie(const QList<T>& liste, int categorie, bool& trouve);
     Montant MontantNetN1(int categorie) const;
