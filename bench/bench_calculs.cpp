@@ -1,9 +1,10 @@
 // Times the shared accounting computations of the report-module base over the large demo year: each
 // routine for the establishment with the most ledger lines, beside the best single SQL query that gives
 // the same figure (the ratio of the two), then each routine over every establishment of the agency.
-//   bench_calculs [--repetitions N]
+//   bench_calculs [--repetitions N] [--tours-agence N]
 // Goals: for one establishment, each routine under 100 ms and within 1.5 times its query; for the whole
-// agency, under 4 s. The test server is the one the ORDANEL_TEST_DB_* variables name (bench/README.md).
+// agency, under 4 s (beside the query run for every establishment, as a ratio too). The test server is the
+// one the ORDANEL_TEST_DB_* variables name (bench/README.md).
 
 #include "MedianeBench.h"
 #include "SessionBench.h"
@@ -60,10 +61,24 @@ const QString DeLEtablissement = QStringLiteral(" WHERE CCG.ETABLISSEMENT_ID = :
 const QString D = QStringLiteral("COALESCE(LEC.DEBIT, 0)");
 const QString C = QStringLiteral("COALESCE(LEC.CREDIT, 0)");
 
+// The debit D and credit C of each account, as T: a derived table grouped on the lines by account and
+// joined to the accounts afterwards, which the server sums account by account on the covering account
+// index (a join grouped by account needs a temporary table and a sort).
+const QString SommesT = QStringLiteral(" JOIN (SELECT LEC.COMPTE_CG_ID, SUM(COALESCE(LEC.DEBIT, 0)) AS D,"
+                                       " SUM(COALESCE(LEC.CREDIT, 0)) AS C FROM LIGNES_ECRITURES LEC"
+                                       " GROUP BY LEC.COMPTE_CG_ID) T ON T.COMPTE_CG_ID = CCG.COMPTE_CG_ID");
+
 // Per account of a code: its debit and credit.
 QString ParCompte(const QString& jointure) {
-    return QStringLiteral("(SELECT SUM(%1) AS D, SUM(%2) AS C").arg(D, C) + Lignes + jointure +
-           DeLEtablissement + QStringLiteral(" GROUP BY CCG.COMPTE_CG_ID) T");
+    return QStringLiteral("(SELECT T.D, T.C FROM COMPTES_CG CCG") + jointure + SommesT + DeLEtablissement +
+           QStringLiteral(") P");
+}
+
+// The lines of a budget source restricted to the establishment, summed by imputation as T (the covering
+// indexes of db/schema.sql walk them without reading the rows), for the joins to the services that follow.
+QString ParImputation(const char* alias, const QString& somme, const QString& source) {
+    return QStringLiteral("(SELECT %1.IMPUTATION_ID, SUM(%2) AS M ").arg(QLatin1String(alias), somme) +
+           source + QStringLiteral(" GROUP BY %1.IMPUTATION_ID) T").arg(QLatin1String(alias));
 }
 
 // Budget pieces of the single queries: the imputation's service restricted to the operating section, an
@@ -93,88 +108,88 @@ QString Autorise(const char* code) {
         .arg(QLatin1String(code));
 }
 
-// Net receipts less net charges of the general and special services.
+// Net receipts less net charges of the general and special services: each source's lines summed by
+// imputation, then joined to the services.
 QString ResultatBudgetaire() {
     const QString reimputation =
         QStringLiteral(" LEFT JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = %1.REIMPUTATION_ID");
     const QString reimputationRetenue = QStringLiteral(
         " WHERE %1.REIMPUTATION_ID IS NULL OR (RIP.REIMPUTATION_ID IS NOT NULL AND RIP.REJET_ID IS NULL)");
+    const auto terme = [](const char* somme, const char* alias, const QString& montant,
+                          const QString& source) {
+        return QLatin1String(somme) + QStringLiteral(" FROM ") + ParImputation(alias, montant, source) +
+               Section("T");
+    };
     const QStringList recettes{
-        QStringLiteral("SELECT SUM(RCI.MONTANT - RCI.MONTANT_REIMPUTE) FROM RECETTES_IMPUTATIONS RCI JOIN "
-                       "RECETTES_SAISIES RES"
-                       " ON RES.RECETTE_SAISIE_ID = RCI.RECETTE_SAISIE_ID AND RES.ETABLISSEMENT_ID = :E JOIN "
-                       "ORDRES_RECETTES ORC"
-                       " ON ORC.ORDRE_RECETTES_ID = RES.ORDRE_RECETTES_ID") +
-            Emis("ORC") + reimputation.arg(QStringLiteral("RCI")) + Section("RCI") +
-            reimputationRetenue.arg(QStringLiteral("RCI")),
-        QStringLiteral(
-            "SELECT SUM(MEM.MONTANT) FROM MEMOIRES MEM JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID ="
-            " MEM.ORDRE_RECETTES_ID AND MEM.ETABLISSEMENT_ID = :E") +
-            Emis("ORC") + Section("MEM"),
-        QStringLiteral("SELECT SUM(RCM.MONTANT) FROM RECTIFS_MEMOIRE RCM JOIN ORDRES_RECETTES ORC ON "
-                       "ORC.ORDRE_RECETTES_ID ="
-                       " RCM.ORDRE_RECETTES_ID") +
-            Emis("ORC") +
-            QStringLiteral(
-                " JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID AND MEM.ETABLISSEMENT_ID = :E") +
-            Section("MEM"),
-        QStringLiteral("SELECT SUM(FACT.MONTANT) FROM FACTURES_EXT FACT JOIN ORDRES_RECETTES ORC ON "
-                       "ORC.ORDRE_RECETTES_ID ="
-                       " FACT.ORDRE_RECETTES_ID AND FACT.ETABLISSEMENT_ID = :E") +
-            Emis("ORC") +
-            QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID AND "
-                           "RI.REIMPUTATION_ID IS"
-                           " NULL AND RI.DEPASSEMENT = 'N'") +
-            Section("RI"),
+        terme("SELECT SUM(T.M)", "RCI", QStringLiteral("RCI.MONTANT - RCI.MONTANT_REIMPUTE"),
+              QStringLiteral("FROM RECETTES_SAISIES RES JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID ="
+                             " RES.ORDRE_RECETTES_ID AND RES.ETABLISSEMENT_ID = :E") +
+                  Emis("ORC") +
+                  QStringLiteral(
+                      " JOIN RECETTES_IMPUTATIONS RCI ON RCI.RECETTE_SAISIE_ID = RES.RECETTE_SAISIE_ID") +
+                  reimputation.arg(QStringLiteral("RCI")) + reimputationRetenue.arg(QStringLiteral("RCI"))),
+        terme("SELECT SUM(T.M)", "MEM", QStringLiteral("MEM.MONTANT"),
+              QStringLiteral("FROM MEMOIRES MEM JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID ="
+                             " MEM.ORDRE_RECETTES_ID AND MEM.ETABLISSEMENT_ID = :E") +
+                  Emis("ORC")),
+        terme("SELECT SUM(T.M)", "MEM", QStringLiteral("RCM.MONTANT"),
+              QStringLiteral("FROM RECTIFS_MEMOIRE RCM JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID ="
+                             " RCM.ORDRE_RECETTES_ID") +
+                  Emis("ORC") +
+                  QStringLiteral(
+                      " JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID AND MEM.ETABLISSEMENT_ID = :E")),
+        terme(
+            "SELECT SUM(T.M)", "RI", QStringLiteral("FACT.MONTANT"),
+            QStringLiteral("FROM FACTURES_EXT FACT JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID ="
+                           " FACT.ORDRE_RECETTES_ID AND FACT.ETABLISSEMENT_ID = :E") +
+                Emis("ORC") +
+                QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID AND"
+                               " RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'")),
     };
     const QStringList annulations{
-        QStringLiteral(
-            "SELECT ABS(SUM(ARS.MONTANT)) FROM ANNULS_RECETTES_SAISIES ARS JOIN ORDRES_ANNUL_RECETTES OAR ON"
-            " OAR.ORDRE_ANNUL_RECETTE_ID = ARS.ORDRE_ANNUL_RECETTE_ID AND ARS.ETABLISSEMENT_ID = :E") +
-            Emis("OAR") + Section("ARS"),
-        QStringLiteral(
-            "SELECT ABS(SUM(RCM.MONTANT)) FROM RECTIFS_MEMOIRE RCM JOIN ORDRES_ANNUL_RECETTES OAR ON"
-            " OAR.ORDRE_ANNUL_RECETTE_ID = RCM.ORDRE_ANNUL_RECETTE_ID") +
-            Emis("OAR") +
-            QStringLiteral(
-                " JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID AND MEM.ETABLISSEMENT_ID = :E") +
-            Section("MEM"),
-        QStringLiteral(
-            "SELECT ABS(SUM(AE.MONTANT)) FROM AVOIRS_EXT AE JOIN RECETTES_IMPUTATIONS RI ON "
-            "RI.RECETTE_IMPUTATION_ID ="
-            " AE.RECETTE_IMPUTATION_ID JOIN FACTURES_EXT FACT ON FACT.FACTURE_EXT_ID = RI.FACTURE_EXT_ID AND"
-            " FACT.ETABLISSEMENT_ID = :E JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID ="
-            " AE.ORDRE_ANNUL_RECETTE_ID") +
-            Emis("OAR") + Section("RI"),
-        QStringLiteral(
-            "SELECT SUM(REX.MONTANT) FROM RECETTES_EXTOURNES REX JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID ="
-            " REX.RECEPTION_ID AND RCP.ETABLISSEMENT_ID = :E") +
-            Section("REX"),
-        QStringLiteral("SELECT SUM(LQI.MONTANT - LQI.MONTANT_REIMPUTE) FROM LIQUIDATIONS_IMPUTATIONS LQI "
-                       "JOIN LIQUIDATIONS LQD"
-                       " ON LQD.LIQUIDATION_ID = LQI.LIQUIDATION_ID AND LQD.ETABLISSEMENT_ID = :E AND "
-                       "LQD.REJET_ID IS NULL AND"
-                       " LQD.MANDAT_ID IS NOT NULL") +
-            reimputation.arg(QStringLiteral("LQI")) + Section("LQI") +
-            reimputationRetenue.arg(QStringLiteral("LQI")),
+        terme("SELECT ABS(SUM(T.M))", "ARS", QStringLiteral("ARS.MONTANT"),
+              QStringLiteral(
+                  "FROM ANNULS_RECETTES_SAISIES ARS JOIN ORDRES_ANNUL_RECETTES OAR ON"
+                  " OAR.ORDRE_ANNUL_RECETTE_ID = ARS.ORDRE_ANNUL_RECETTE_ID AND ARS.ETABLISSEMENT_ID = :E") +
+                  Emis("OAR")),
+        terme("SELECT ABS(SUM(T.M))", "MEM", QStringLiteral("RCM.MONTANT"),
+              QStringLiteral("FROM RECTIFS_MEMOIRE RCM JOIN ORDRES_ANNUL_RECETTES OAR ON"
+                             " OAR.ORDRE_ANNUL_RECETTE_ID = RCM.ORDRE_ANNUL_RECETTE_ID") +
+                  Emis("OAR") +
+                  QStringLiteral(
+                      " JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID AND MEM.ETABLISSEMENT_ID = :E")),
+        terme("SELECT ABS(SUM(T.M))", "RI", QStringLiteral("AE.MONTANT"),
+              QStringLiteral(
+                  "FROM AVOIRS_EXT AE JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID ="
+                  " AE.RECETTE_IMPUTATION_ID JOIN FACTURES_EXT FACT ON FACT.FACTURE_EXT_ID ="
+                  " RI.FACTURE_EXT_ID AND FACT.ETABLISSEMENT_ID = :E JOIN ORDRES_ANNUL_RECETTES OAR ON"
+                  " OAR.ORDRE_ANNUL_RECETTE_ID = AE.ORDRE_ANNUL_RECETTE_ID") +
+                  Emis("OAR")),
+        terme("SELECT SUM(T.M)", "REX", QStringLiteral("REX.MONTANT"),
+              QStringLiteral("FROM RECEPTIONS RCP JOIN RECETTES_EXTOURNES REX ON REX.RECEPTION_ID ="
+                             " RCP.RECEPTION_ID WHERE RCP.ETABLISSEMENT_ID = :E")),
+        terme("SELECT SUM(T.M)", "LQI", QStringLiteral("LQI.MONTANT - LQI.MONTANT_REIMPUTE"),
+              QStringLiteral("FROM LIQUIDATIONS LQD JOIN LIQUIDATIONS_IMPUTATIONS LQI ON LQI.LIQUIDATION_ID ="
+                             " LQD.LIQUIDATION_ID AND LQD.ETABLISSEMENT_ID = :E AND LQD.REJET_ID IS NULL AND"
+                             " LQD.MANDAT_ID IS NOT NULL") +
+                  reimputation.arg(QStringLiteral("LQI")) + reimputationRetenue.arg(QStringLiteral("LQI"))),
     };
     const QStringList retours{
-        QStringLiteral("SELECT SUM(REV.MONTANT) FROM REVERSEMENTS REV JOIN ORDRES_REVERSEMENT ORV ON "
-                       "ORV.ORDRE_REVERSEMENT_ID ="
-                       " REV.ORDRE_REVERSEMENT_ID AND REV.ETABLISSEMENT_ID = :E AND ORV.REJET_ID IS NULL") +
-            Section("REV"),
-        QStringLiteral(
-            "SELECT SUM(MEX.MONTANT) FROM MANDATS_EXTOURNES MEX JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID ="
-            " MEX.RECEPTION_ID AND RCP.ETABLISSEMENT_ID = :E") +
-            Section("MEX"),
+        terme("SELECT SUM(T.M)", "REV", QStringLiteral("REV.MONTANT"),
+              QStringLiteral(
+                  "FROM REVERSEMENTS REV JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID ="
+                  " REV.ORDRE_REVERSEMENT_ID AND REV.ETABLISSEMENT_ID = :E AND ORV.REJET_ID IS NULL")),
+        terme("SELECT SUM(T.M)", "MEX", QStringLiteral("MEX.MONTANT"),
+              QStringLiteral("FROM RECEPTIONS RCP JOIN MANDATS_EXTOURNES MEX ON MEX.RECEPTION_ID ="
+                             " RCP.RECEPTION_ID WHERE RCP.ETABLISSEMENT_ID = :E")),
     };
     QStringList termes;
-    for (const QString& terme : recettes)
-        termes << QStringLiteral(" + ") + Terme(terme);
-    for (const QString& terme : annulations)
-        termes << QStringLiteral(" - ") + Terme(terme);
-    for (const QString& terme : retours)
-        termes << QStringLiteral(" + ") + Terme(terme);
+    for (const QString& t : recettes)
+        termes << QStringLiteral(" + ") + Terme(t);
+    for (const QString& t : annulations)
+        termes << QStringLiteral(" - ") + Terme(t);
+    for (const QString& t : retours)
+        termes << QStringLiteral(" + ") + Terme(t);
     return QStringLiteral("SELECT 0") + termes.join(QString());
 }
 
@@ -247,31 +262,37 @@ QString CAFBudgetaire() {
                         " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
                         " JOIN FACTURES_EXT F ON F.FACTURE_EXT_ID = RI.FACTURE_EXT_ID") +
                     imputation.arg(QStringLiteral("RI")) + compte + restriction);
-            ajouter(moins, QStringLiteral(
-                               "SELECT ABS(SUM(REX.MONTANT)) FROM RECETTES_EXTOURNES REX JOIN RECEPTIONS R ON"
-                               " R.RECEPTION_ID = REX.RECEPTION_ID AND R.ETABLISSEMENT_ID = :E") +
-                               imputation.arg(QStringLiteral("REX")) + restriction);
+            ajouter(moins, QStringLiteral("SELECT ABS(SUM(T.M)) FROM ") +
+                               ParImputation("REX", QStringLiteral("REX.MONTANT"),
+                                             QStringLiteral("FROM RECEPTIONS R JOIN RECETTES_EXTOURNES REX ON"
+                                                            " REX.RECEPTION_ID = R.RECEPTION_ID"
+                                                            " WHERE R.ETABLISSEMENT_ID = :E")) +
+                               imputation.arg(QStringLiteral("T")) + restriction);
         }
         if (avecCharges) {
-            ajouter(
-                moins,
-                QStringLiteral(
-                    "SELECT SUM(LIP.MONTANT - LIP.MONTANT_REIMPUTE) FROM LIQUIDATIONS_IMPUTATIONS LIP JOIN"
-                    " LIQUIDATIONS LIQ ON LIQ.LIQUIDATION_ID = LIP.LIQUIDATION_ID AND LIQ.MANDAT_ID IS NOT"
-                    " NULL AND LIQ.REJET_ID IS NULL AND LIQ.ETABLISSEMENT_ID = :E") +
-                    reimputation.arg(QStringLiteral("LIP")) + imputation.arg(QStringLiteral("LIP")) +
-                    restriction + retenue.arg(QStringLiteral("LIP")));
-            ajouter(plus, QStringLiteral(
-                              "SELECT SUM(REV.MONTANT) FROM REVERSEMENTS REV JOIN ORDRES_REVERSEMENT ORV ON"
-                              " ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID") +
-                              Emis("ORV") + QStringLiteral(" AND REV.ETABLISSEMENT_ID = :E") +
-                              imputation.arg(QStringLiteral("REV")) + restriction);
-            ajouter(
-                plus,
-                QStringLiteral(
-                    "SELECT SUM(MEX.MONTANT) FROM MANDATS_EXTOURNES MEX JOIN RECEPTIONS R ON R.RECEPTION_ID ="
-                    " MEX.RECEPTION_ID AND R.ETABLISSEMENT_ID = :E") +
-                    imputation.arg(QStringLiteral("MEX")) + restriction);
+            ajouter(moins,
+                    QStringLiteral("SELECT SUM(T.M) FROM ") +
+                        ParImputation("LIP", QStringLiteral("LIP.MONTANT - LIP.MONTANT_REIMPUTE"),
+                                      QStringLiteral("FROM LIQUIDATIONS LIQ JOIN LIQUIDATIONS_IMPUTATIONS LIP"
+                                                     " ON LIP.LIQUIDATION_ID = LIQ.LIQUIDATION_ID AND"
+                                                     " LIQ.MANDAT_ID IS NOT NULL AND LIQ.REJET_ID IS NULL"
+                                                     " AND LIQ.ETABLISSEMENT_ID = :E") +
+                                          reimputation.arg(QStringLiteral("LIP")) +
+                                          retenue.arg(QStringLiteral("LIP"))) +
+                        imputation.arg(QStringLiteral("T")) + restriction);
+            ajouter(plus,
+                    QStringLiteral("SELECT SUM(T.M) FROM ") +
+                        ParImputation("REV", QStringLiteral("REV.MONTANT"),
+                                      QStringLiteral("FROM REVERSEMENTS REV JOIN ORDRES_REVERSEMENT ORV ON"
+                                                     " ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID") +
+                                          Emis("ORV") + QStringLiteral(" AND REV.ETABLISSEMENT_ID = :E")) +
+                        imputation.arg(QStringLiteral("T")) + restriction);
+            ajouter(plus, QStringLiteral("SELECT SUM(T.M) FROM ") +
+                              ParImputation("MEX", QStringLiteral("MEX.MONTANT"),
+                                            QStringLiteral("FROM RECEPTIONS R JOIN MANDATS_EXTOURNES MEX ON"
+                                                           " MEX.RECEPTION_ID = R.RECEPTION_ID"
+                                                           " WHERE R.ETABLISSEMENT_ID = :E")) +
+                              imputation.arg(QStringLiteral("T")) + restriction);
         }
     };
     execution(fonctionnement, true, true, 1);
@@ -341,20 +362,17 @@ std::vector<TMesure> Mesures() {
          QStringLiteral("SELECT SUM(%1 - %2)").arg(C, D) + Lignes + DeLEtablissement +
              QStringLiteral(" AND CCG.CLASSE IN ('6', '7')")},
         {"Classes67Soldees", [](TdmTavoModIB& m) { return Nombre(m.Classes67Soldees() ? 1 : 0); },
-         QStringLiteral("SELECT COUNT(*) = 0 FROM (SELECT SUM(%1) D, SUM(%2) C").arg(D, C) + Lignes +
-             DeLEtablissement +
-             QStringLiteral(" AND CCG.CLASSE IN ('6', '7') GROUP BY CCG.COMPTE_CG_ID HAVING D <> C) T")},
+         QStringLiteral("SELECT COUNT(*) = 0 FROM COMPTES_CG CCG") + SommesT + DeLEtablissement +
+             QStringLiteral(" AND CCG.CLASSE IN ('6', '7') AND T.D <> T.C")},
         {"CalculerFDR", [](TdmTavoModIB& m) { return Texte(m.CalculerFDR(QStringLiteral("N"))); },
          QStringLiteral("SELECT SUM(CASE AUC.AUTORISATION_ID WHEN 'FDRC1' THEN %1 - %2 ELSE %2 - %1 END)")
                  .arg(C, D) +
              Lignes + Autorisation + QStringLiteral(" IN ('FDRC1', 'FDRC2')") + DeLEtablissement},
         {"CalculerBFDR", [](TdmTavoModIB& m) { return Texte(m.CalculerBFDR(QStringLiteral("N"))); },
-         QStringLiteral("SELECT SUM(CASE WHEN A = 'BFDR1' AND D > C THEN D - C WHEN A = 'BFDR2' AND C > D "
-                        "THEN D - C ELSE 0 END)"
-                        " FROM (SELECT AUC.AUTORISATION_ID A, SUM(%1) D, SUM(%2) C")
-                 .arg(D, C) +
-             Lignes + Autorisation + QStringLiteral(" IN ('BFDR1', 'BFDR2')") + DeLEtablissement +
-             QStringLiteral(" GROUP BY CCG.COMPTE_CG_ID, AUC.AUTORISATION_ID) T")},
+         QStringLiteral("SELECT SUM(CASE WHEN AUC.AUTORISATION_ID = 'BFDR1' AND T.D > T.C THEN T.D - T.C"
+                        " WHEN AUC.AUTORISATION_ID = 'BFDR2' AND T.C > T.D THEN T.D - T.C ELSE 0 END)"
+                        " FROM COMPTES_CG CCG") +
+             Autorisation + QStringLiteral(" IN ('BFDR1', 'BFDR2')") + SommesT + DeLEtablissement},
         {"CalculerJFDR",
          [](TdmTavoModIB& m) {
              Montant jours;
@@ -380,13 +398,19 @@ std::vector<TMesure> Mesures() {
              Montant resultat;
              return Texte(m.CalculerCAF(resultat));
          },
+         // Every line of each account, less its opening lines (B), summed by account.
          QStringLiteral(
-             "SELECT SUM(CASE WHEN CCG.NUMERO LIKE '6%' OR CCG.NUMERO LIKE '7%' THEN %1 - %2 ELSE 0 END)"
-             " + SUM(CASE WHEN EXISTS (SELECT 1 FROM AUTORISE_COMPTE AUC WHERE AUC.COMPTE_REFERENCE_ID"
-             " = CCG.COMPTE_REFERENCE_ID AND AUC.AUTORISATION_ID IN ('CAFD', 'CAFR')) THEN %2 - %1 ELSE 0 "
-             "END)")
-                 .arg(C, D) +
-             Lignes + Ecritures + QStringLiteral(" AND (ECR.ORIGINE IS NULL OR ECR.ORIGINE <> 'BE')") +
+             "SELECT SUM(CASE WHEN CCG.NUMERO LIKE '6%' OR CCG.NUMERO LIKE '7%' THEN T.C - T.D"
+             " - COALESCE(B.C - B.D, 0) ELSE 0 END) + SUM(CASE WHEN EXISTS (SELECT 1 FROM AUTORISE_COMPTE AUC"
+             " WHERE AUC.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID AND AUC.AUTORISATION_ID IN ('CAFD',"
+             " 'CAFR')) THEN T.D - T.C - COALESCE(B.D - B.C, 0) ELSE 0 END) FROM COMPTES_CG CCG") +
+             SommesT +
+             QStringLiteral(
+                 " LEFT JOIN (SELECT LEC.COMPTE_CG_ID, SUM(%1) AS D, SUM(%2) AS C FROM ECRITURES ECR"
+                 " JOIN LIGNES_ECRITURES LEC ON LEC.ECRITURE_ID = ECR.ECRITURE_ID"
+                 " WHERE ECR.ETABLISSEMENT_ID = :E AND ECR.ORIGINE = 'BE'"
+                 " GROUP BY LEC.COMPTE_CG_ID) B ON B.COMPTE_CG_ID = CCG.COMPTE_CG_ID")
+                 .arg(D, C) +
              DeLEtablissement},
         {"ResultatExecutionBudgetaire (etablissement)",
          [](TdmTavoModIB& m) { return Texte(m.ResultatExecutionBudgetaire(-1)); }, ResultatBudgetaire()},
@@ -449,6 +473,25 @@ std::vector<TMesure> Mesures() {
     };
 }
 
+// The median durations of `tours` alternated runs of each action over the whole agency, in milliseconds,
+// as each action measures itself (no warming run: the runs for the largest establishment came first).
+std::vector<double> MedianesAgence(int tours, const std::vector<std::function<double()>>& actions) {
+    std::vector<std::vector<double>> durees(actions.size());
+    for (int i = 0; i < tours; ++i)
+        for (std::size_t a = 0; a < actions.size(); ++a)
+            durees[a].push_back(actions[a]());
+    std::vector<double> medianes;
+    for (std::vector<double>& d : durees) {
+        std::sort(d.begin(), d.end());
+        medianes.push_back(d.empty() ? 0.0 : d[d.size() / 2]);
+    }
+    return medianes;
+}
+
+QString Ratio(double duree, double reference) {
+    return reference > 0 ? QString::number(duree / reference, 'f', 2) : QString();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -456,10 +499,14 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     int repetitions = 7;
+    int tours = 3;
     const QStringList arguments = application.arguments();
-    const qsizetype position = arguments.indexOf(QStringLiteral("--repetitions"));
-    if (position > 0 && position + 1 < arguments.size())
-        repetitions = std::max(1, arguments.at(position + 1).toInt());
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--repetitions"))
+            repetitions = std::max(1, arguments.at(++i).toInt());
+        else if (arguments.at(i) == QLatin1String("--tours-agence"))
+            tours = std::max(1, arguments.at(++i).toInt());
+    }
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     TMessagesMuets messages;
@@ -470,12 +517,15 @@ int main(int argc, char** argv) {
         return 1;
     const QString plusGrand = session.PlusGrand();
     session.Entrer(plusGrand);
-    std::printf("Établissement %s : %d lignes d'écritures ; médiane de %d exécutions\n\n",
-                qPrintable(plusGrand), session.LignesEcritures(plusGrand), repetitions);
-    std::printf("%-44s %10s %10s %7s %10s  %s\n", "routine", "ms", "requête", "ratio", "agence ms", "valeur");
+    const QStringList agence = session.Etablissements();
+    std::printf("Établissement %s : %d lignes d'écritures ; médiane de %d exécutions\n"
+                "Agence : %lld établissements, médiane de %d tours alternés\n\n",
+                qPrintable(plusGrand), session.LignesEcritures(plusGrand), repetitions,
+                static_cast<long long>(agence.size()), tours);
+    std::printf("%-44s %9s %9s %6s %10s %10s %6s  %s\n", "routine", "ms", "requête", "ratio", "agence ms",
+                "requêtes", "ratio", "valeur");
 
     TdmTavoModIB module;
-    const QStringList agence = session.Etablissements();
     for (const TMesure& mesure : Mesures()) {
         session.Entrer(plusGrand);
         QString valeur;
@@ -486,18 +536,35 @@ int main(int argc, char** argv) {
             dureeRequete = MedianeMs(repetitions, [&] {
                 valeurRequete = ValeurRequete(session.Connexion(), mesure.requete, plusGrand);
             });
-        QElapsedTimer chrono;
-        chrono.start();
-        for (const QString& etablissement : agence) {
-            session.Entrer(etablissement);
-            mesure.routine(module);
-        }
-        const double dureeAgence = static_cast<double>(chrono.nsecsElapsed()) / 1e6;
+        // The routine for each establishment in turn, the session establishment loaded before each as an
+        // entry does (not timed: the query has no such step); then the query for each.
+        std::vector<std::function<double()>> agences{[&] {
+            double total = 0;
+            for (const QString& etablissement : agence) {
+                session.Entrer(etablissement);
+                QElapsedTimer chrono;
+                chrono.start();
+                mesure.routine(module);
+                total += static_cast<double>(chrono.nsecsElapsed()) / 1e6;
+            }
+            return total;
+        }};
+        if (!mesure.requete.isEmpty())
+            agences.emplace_back([&] {
+                QElapsedTimer chrono;
+                chrono.start();
+                for (const QString& etablissement : agence)
+                    ValeurRequete(session.Connexion(), mesure.requete, etablissement);
+                return static_cast<double>(chrono.nsecsElapsed()) / 1e6;
+            });
+        const std::vector<double> dureesAgence = MedianesAgence(tours, agences);
+        const double dureeAgenceRequetes = dureesAgence.size() > 1 ? dureesAgence[1] : 0.0;
         const bool ecart = !mesure.requete.isEmpty() && valeurRequete != valeur;
-        std::printf("%-44s %10.1f %10s %7s %10.0f  %s%s\n", mesure.nom, duree,
+        std::printf("%-44s %9.1f %9s %6s %10.0f %10s %6s  %s%s\n", mesure.nom, duree,
                     mesure.requete.isEmpty() ? "" : qPrintable(QString::number(dureeRequete, 'f', 1)),
-                    mesure.requete.isEmpty() ? "" : qPrintable(QString::number(duree / dureeRequete, 'f', 2)),
-                    dureeAgence, qPrintable(valeur),
+                    qPrintable(Ratio(duree, dureeRequete)), dureesAgence[0],
+                    mesure.requete.isEmpty() ? "" : qPrintable(QString::number(dureeAgenceRequetes, 'f', 0)),
+                    qPrintable(Ratio(dureesAgence[0], dureeAgenceRequetes)), qPrintable(valeur),
                     ecart ? qPrintable(QStringLiteral("  (requête : ") + valeurRequete + QLatin1Char(')'))
                           : "");
     }

@@ -68,6 +68,14 @@ struct TCodesCompte {
     QStringList Fonctions;
 };
 
+// The sums of the session establishment's accounts for the year (every entry, "N") and for the previous
+// year (its opening entries, last year's closing balances, "N1"), each list holding the accounts that have
+// lines there.
+struct TSommesExercices {
+    std::vector<TSommesCompte> N;
+    std::vector<TSommesCompte> N1;
+};
+
 // The working-capital figures of one year, from the sums of the accounts that carry their codes: working
 // capital ('FDRC1', 'FDRC2'), requirement ('BFDR1', 'BFDR2') and treasury ('TRSRV'). An account that
 // carries two of the codes counts for each.
@@ -288,13 +296,13 @@ public:
 
     // ---- Financial-analysis figures ("N1": the previous year, from the opening entries) -------------
 
-    // The sums of the establishment's accounts that have lines, for one year: every entry, or the opening
-    // entries alone for "N1" (last year's closing balances); with `comptes`, of those accounts alone.
-    std::vector<TSommesCompte> SommesComptes(const QString& variante, const QList<int>* comptes = nullptr);
+    // The sums of the establishment's accounts that have lines in the year and in the opening entries,
+    // in one round trip.
+    TSommesExercices SommesComptesExercices();
     // The establishment's accounts that carry some of `codes`, with the ones they carry.
     QHash<int, TCodesCompte> CodesComptes(const TCodesCompte& codes);
     // The working-capital figures of one year from the accounts' sums, read by the caller or, for the
-    // accounts that carry `codes`, here.
+    // accounts that carry `codes`, here (the codes and the sums in one round trip).
     static TFiguresFondsDeRoulement FiguresFondsDeRoulement(const std::vector<TSommesCompte>& comptes,
                                                             const QHash<int, TCodesCompte>& codes);
     TFiguresFondsDeRoulement FiguresFondsDeRoulement(const QString& variante, const TCodesCompte& codes);

@@ -44,6 +44,56 @@ QString Liste(const QString& prefixe, const QList<T>& valeurs, TParametresSql& p
     return marques.join(QStringLiteral(", "));
 }
 
+// "(...) alias": COMPTE_CG_ID, the DEBIT and CREDIT sums of each account that has lines in the year
+// (every entry), or in the opening entries for "N1", to join on the establishment's accounts CCG. The year's
+// lines are summed as a derived table joined to the accounts afterwards: the server then sums each account of
+// the establishment by itself on the account index, which covers the lines, without the temporary table
+// and the sort of a join grouped by account (about 60 % of the time). The opening entries are a few
+// entries of the establishment: read from them, their lines are found at once instead of every line of
+// the year being tested for its entry's origin.
+QString SommesParCompte(const QString& variante, const QString& alias, TParametresSql& parametres) {
+    const TFiltreOrigine origine = TFiltreOrigine::Variante(variante);
+    QString sql =
+        QStringLiteral("(SELECT LEC.COMPTE_CG_ID, SUM(LEC.DEBIT) AS DEBIT, SUM(LEC.CREDIT) AS CREDIT");
+    if (origine.Filtre()) {
+        sql += QStringLiteral(
+            " FROM ECRITURES ECR JOIN LIGNES_ECRITURES LEC ON LEC.ECRITURE_ID = ECR.ECRITURE_ID"
+            " WHERE ECR.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ECR.ORIGINE = :ORIGINE");
+        parametres.insert(QStringLiteral(":ORIGINE"), origine.Origine());
+    } else {
+        sql += QStringLiteral(" FROM LIGNES_ECRITURES LEC");
+    }
+    return sql + QStringLiteral(" GROUP BY LEC.COMPTE_CG_ID) ") + alias;
+}
+
+// The establishment's accounts that carry some of `codes`, one row per code (account, kind 'A' or 'F',
+// code); empty without codes. Each kind of code has its table.
+QString TexteCodesComptes(const TCodesCompte& codes, TParametresSql& parametres) {
+    const auto partie = [&parametres](const QList<QString>& valeurs, const QString& genre,
+                                      const QString& table, const QString& colonne) {
+        return QStringLiteral(
+                   "SELECT CCG.COMPTE_CG_ID, '%1' AS GENRE, COD.%2 AS CODE FROM COMPTES_CG CCG"
+                   " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
+                   " JOIN %3 COD ON COD.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID AND COD.%2 IN (%4)"
+                   " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID")
+            .arg(genre, colonne, table, Liste(genre, valeurs, parametres));
+    };
+    QStringList parties;
+    if (!codes.Autorisations.isEmpty())
+        parties << partie(codes.Autorisations, QStringLiteral("A"), QStringLiteral("AUTORISE_COMPTE"),
+                          QStringLiteral("AUTORISATION_ID"));
+    if (!codes.Fonctions.isEmpty())
+        parties << partie(codes.Fonctions, QStringLiteral("F"), QStringLiteral("FONCTION_COMPTE"),
+                          QStringLiteral("FONCTION_ID"));
+    return parties.join(QStringLiteral(" UNION ALL "));
+}
+
+// The code of the current row (kind in column 1, code in column 2) added to the account's codes.
+void AjouterCode(TCodesCompte& compte, const QSqlQuery& requete) {
+    (requete.value(1).toString() == QLatin1String("A") ? compte.Autorisations : compte.Fonctions)
+        << requete.value(2).toString();
+}
+
 } // namespace
 
 // ---- Working capital, requirement and treasury --------------------------------------------------------
@@ -70,74 +120,45 @@ void TFiguresFondsDeRoulement::Ajouter(const TCodesCompte& codes, const Montant&
         m_tresorerie += solde;
 }
 
-std::vector<TSommesCompte> TdmTavoModIB::SommesComptes(const QString& variante, const QList<int>* comptes) {
+TSommesExercices TdmTavoModIB::SommesComptesExercices() {
     TParametresSql parametres = ParametresEtablissement();
-    const TFiltreOrigine origine = TFiltreOrigine::Variante(variante);
-    QString sql = QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, SUM(LEC.DEBIT), SUM(LEC.CREDIT)");
-    if (origine.Filtre()) {
-        // The opening entries are a few entries of the establishment: read from them, their lines are found
-        // at once instead of every line of the year being tested for its entry's origin. An entry's lines
-        // are on its own establishment's accounts.
-        sql += QStringLiteral(" FROM ECRITURES ECR"
-                              " JOIN LIGNES_ECRITURES LEC ON LEC.ECRITURE_ID = ECR.ECRITURE_ID"
-                              " JOIN COMPTES_CG CCG ON CCG.COMPTE_CG_ID = LEC.COMPTE_CG_ID"
-                              " AND CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
-                              " WHERE ECR.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ECR.ORIGINE = :ORIGINE");
-        parametres.insert(QStringLiteral(":ORIGINE"), origine.Origine());
-    } else {
-        sql += QStringLiteral(
-            " FROM COMPTES_CG CCG JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
-            " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
-    }
-    if (comptes) {
-        if (comptes->isEmpty())
-            return {};
-        sql += QStringLiteral(" AND CCG.COMPTE_CG_ID IN (%1)")
-                   .arg(Liste(QStringLiteral("COMPTE"), *comptes, parametres));
-    }
-    sql += QStringLiteral(" GROUP BY CCG.COMPTE_CG_ID, CCG.NUMERO");
+    const QString sql =
+        QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, N.COMPTE_CG_ID, N.DEBIT, N.CREDIT,"
+                       " N1.COMPTE_CG_ID, N1.DEBIT, N1.CREDIT FROM COMPTES_CG CCG LEFT JOIN ") +
+        SommesParCompte(QStringLiteral("N"), QStringLiteral("N"), parametres) +
+        QStringLiteral(" ON N.COMPTE_CG_ID = CCG.COMPTE_CG_ID LEFT JOIN ") +
+        SommesParCompte(QStringLiteral("N1"), QStringLiteral("N1"), parametres) +
+        QStringLiteral(" ON N1.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
+                       " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                       " AND (N.COMPTE_CG_ID IS NOT NULL OR N1.COMPTE_CG_ID IS NOT NULL)");
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     requete.setForwardOnly(true);
     TdmModeleModule::Executer(requete, sql, parametres);
-    std::vector<TSommesCompte> sommes;
-    while (TdmModeleModule::Suivant(requete))
-        sommes.push_back({requete.value(0).toInt(), requete.value(1).toString(), MontantColonne(requete, 2),
-                          MontantColonne(requete, 3)});
+    TSommesExercices sommes;
+    while (TdmModeleModule::Suivant(requete)) {
+        const int compte = requete.value(0).toInt();
+        const QString numero = requete.value(1).toString();
+        if (!requete.isNull(2))
+            sommes.N.push_back({compte, numero, MontantColonne(requete, 3), MontantColonne(requete, 4)});
+        if (!requete.isNull(5))
+            sommes.N1.push_back({compte, numero, MontantColonne(requete, 6), MontantColonne(requete, 7)});
+    }
     return sommes;
 }
 
 QHash<int, TCodesCompte> TdmTavoModIB::CodesComptes(const TCodesCompte& codes) {
     TParametresSql parametres = ParametresEtablissement();
-    // Each kind of code has its table; the kind is told by the second column.
-    const auto partie = [&parametres](const QList<QString>& valeurs, const QString& genre,
-                                      const QString& table, const QString& colonne) {
-        return QStringLiteral(
-                   "SELECT CCG.COMPTE_CG_ID, '%1', COD.%2 FROM COMPTES_CG CCG"
-                   " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
-                   " JOIN %3 COD ON COD.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID AND COD.%2 IN (%4)"
-                   " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID")
-            .arg(genre, colonne, table, Liste(genre, valeurs, parametres));
-    };
-    QStringList parties;
-    if (!codes.Autorisations.isEmpty())
-        parties << partie(codes.Autorisations, QStringLiteral("A"), QStringLiteral("AUTORISE_COMPTE"),
-                          QStringLiteral("AUTORISATION_ID"));
-    if (!codes.Fonctions.isEmpty())
-        parties << partie(codes.Fonctions, QStringLiteral("F"), QStringLiteral("FONCTION_COMPTE"),
-                          QStringLiteral("FONCTION_ID"));
     QHash<int, TCodesCompte> parCompte;
-    if (parties.isEmpty())
+    const QString sql = TexteCodesComptes(codes, parametres);
+    if (sql.isEmpty())
         return parCompte;
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     requete.setForwardOnly(true);
-    TdmModeleModule::Executer(requete, parties.join(QStringLiteral(" UNION ALL ")), parametres);
-    while (TdmModeleModule::Suivant(requete)) {
-        TCodesCompte& compte = parCompte[requete.value(0).toInt()];
-        (requete.value(1).toString() == QLatin1String("A") ? compte.Autorisations : compte.Fonctions)
-            << requete.value(2).toString();
-    }
+    TdmModeleModule::Executer(requete, sql, parametres);
+    while (TdmModeleModule::Suivant(requete))
+        AjouterCode(parCompte[requete.value(0).toInt()], requete);
     return parCompte;
 }
 
@@ -154,9 +175,34 @@ TFiguresFondsDeRoulement TdmTavoModIB::FiguresFondsDeRoulement(const std::vector
 
 TFiguresFondsDeRoulement TdmTavoModIB::FiguresFondsDeRoulement(const QString& variante,
                                                                const TCodesCompte& codes) {
-    const QHash<int, TCodesCompte> parCompte = CodesComptes(codes);
-    const QList<int> comptes = parCompte.keys();
-    return FiguresFondsDeRoulement(SommesComptes(variante, &comptes), parCompte);
+    // One round trip: each code of each account that carries some, beside the account's sums.
+    TParametresSql parametres = ParametresEtablissement();
+    TFiguresFondsDeRoulement figures;
+    const QString codesComptes = TexteCodesComptes(codes, parametres);
+    if (codesComptes.isEmpty())
+        return figures;
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    requete.setForwardOnly(true);
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.GENRE, CCG.CODE, SOM.DEBIT, SOM.CREDIT"
+                       " FROM (") +
+            codesComptes + QStringLiteral(") CCG JOIN ") +
+            SommesParCompte(variante, QStringLiteral("SOM"), parametres) +
+            QStringLiteral(" ON SOM.COMPTE_CG_ID = CCG.COMPTE_CG_ID"),
+        parametres);
+    // An account's rows follow each other only by chance: its codes are gathered first.
+    QHash<int, std::pair<TCodesCompte, TSommesCompte>> comptes;
+    while (TdmModeleModule::Suivant(requete)) {
+        auto& [codesCompte, sommes] = comptes[requete.value(0).toInt()];
+        AjouterCode(codesCompte, requete);
+        sommes.Debit = MontantColonne(requete, 3);
+        sommes.Credit = MontantColonne(requete, 4);
+    }
+    for (const auto& [codesCompte, sommes] : std::as_const(comptes))
+        figures.Ajouter(codesCompte, sommes.Debit, sommes.Credit);
+    return figures;
 }
 
 Montant TdmTavoModIB::CalculerFDR(const QString& variante) {

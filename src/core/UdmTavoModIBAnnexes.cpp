@@ -46,13 +46,17 @@ bool TdmTavoModIB::ControlerInventaires(int& problemes, int& manquants, bool tou
     manquants = 0;
     bool ok = true;
     int soldes = 0;
-    // The stock reference accounts of the establishment, with the lines of all its accounts of each.
+    // The stock reference accounts of the establishment, with the lines of all its accounts of each and
+    // the inventory entered for each (NULL when none), in one round trip.
     QSqlQuery comptes;
     AffecterConnexion(comptes, true);
     TdmModeleModule::Executer(
         comptes,
         QStringLiteral("SELECT CRP.COMPTE_REFERENCE_ID, CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)),"
-                       " CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5))"
+                       " CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5)),"
+                       " (SELECT CAST(SUM(INV.VALEUR_GLOBALE) AS DECIMAL(19,5)) FROM INVENTAIRES INV"
+                       " WHERE INV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                       " AND INV.COMPTE_REFERENCE_CG_ID = CRP.COMPTE_REFERENCE_ID)"
                        " FROM COMPTES_REFERENCES_PLAN CRP"
                        " JOIN AUTORISE_COMPTE AUC ON AUC.COMPTE_REFERENCE_ID = CRP.COMPTE_REFERENCE_ID"
                        " AND AUC.AUTORISATION_ID = 'STOCK'"
@@ -66,10 +70,9 @@ bool TdmTavoModIB::ControlerInventaires(int& problemes, int& manquants, bool tou
         if (solde.estNul())
             continue;
         ++soldes;
-        const std::optional<Montant> inventaire = InventaireCompteReference(comptes.value(0).toInt());
-        if (!inventaire) {
+        if (comptes.isNull(3)) {
             ++manquants;
-        } else if (*inventaire != solde) {
+        } else if (MontantColonne(comptes, 3) != solde) {
             ++problemes;
             ok = false;
         }

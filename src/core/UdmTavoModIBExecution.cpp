@@ -49,6 +49,9 @@ QString SommeSql(const QString& colonne) {
     return QStringLiteral("CAST(SUM(%1) AS DECIMAL(19,5))").arg(colonne);
 }
 
+// The alias of a branch's lines summed by imputation.
+const QString AliasParImputation = QStringLiteral("LGI");
+
 // The budget amounts a computation needs, read in one round trip: every branch of every amount is one
 // row (set, kind, branch, first sum, second sum) of a single union. The set keeps apart the amounts of
 // different filters; the branch number keeps equal sums apart.
@@ -60,15 +63,39 @@ public:
 
     TParametresSql& Parametres() { return m_parametres; }
 
+    // A branch whose source is restricted to the establishment by an index of its own, followed by the
+    // joins of its filter.
     void Branche(int jeu, TGenre genre, int numero, const QString& premier, const QString& second,
                  const QString& source, const QString& jointures) {
-        m_branches << QStringLiteral("SELECT %1 AS JEU, %2 AS GENRE, %3 AS BRANCHE, %4 AS M1, %5 AS M2 ")
-                              .arg(jeu)
-                              .arg(int(genre))
-                              .arg(numero)
+        m_branches << Entete(jeu, genre, numero) +
+                          QStringLiteral("%1 AS M1, %2 AS M2 ")
                               .arg(SommeSql(premier),
                                    second.isEmpty() ? QStringLiteral("0") : SommeSql(second)) +
                           source + jointures;
+    }
+
+    // The same for a source that carries the establishment and whose lines carry IMPUTATION_ID under
+    // `alias`, with the filter's joins written on `AliasParImputation`: the lines are summed by imputation
+    // first, so that the filter joins each imputation once instead of each line (a walk of the
+    // establishment's lines through the covering indexes of db/schema.sql, then a few hundred look-ups).
+    void BrancheParImputation(int jeu, TGenre genre, int numero, const QString& premier,
+                              const QString& second, const QString& source, const QString& alias,
+                              const QString& jointures) {
+        if (jointures.isEmpty()) {
+            Branche(jeu, genre, numero, premier, second, source, jointures);
+            return;
+        }
+        const QString sousRequete =
+            QStringLiteral("(SELECT %1.IMPUTATION_ID, SUM(%2) AS M1%3 ")
+                .arg(alias, premier,
+                     second.isEmpty() ? QString() : QStringLiteral(", SUM(%1) AS M2").arg(second)) +
+            source + QStringLiteral(" GROUP BY %1.IMPUTATION_ID) ").arg(alias);
+        m_branches << Entete(jeu, genre, numero) +
+                          QStringLiteral("%1 AS M1, %2 AS M2 FROM ")
+                              .arg(SommeSql(AliasParImputation + QStringLiteral(".M1")),
+                                   second.isEmpty() ? QStringLiteral("0")
+                                                    : SommeSql(AliasParImputation + QStringLiteral(".M2"))) +
+                          sousRequete + AliasParImputation + jointures;
     }
 
     void Lire() {
@@ -84,6 +111,13 @@ public:
     Montant Somme(int jeu, TGenre genre) const { return m_sommes.value({jeu, genre}); }
 
 private:
+    static QString Entete(int jeu, TGenre genre, int numero) {
+        return QStringLiteral("SELECT %1 AS JEU, %2 AS GENRE, %3 AS BRANCHE, ")
+            .arg(jeu)
+            .arg(int(genre))
+            .arg(numero);
+    }
+
     const TdmTavoModIB& m_module;
     TParametresSql m_parametres;
     QStringList m_branches;
@@ -97,11 +131,9 @@ struct TFiltreBudget {
     QStringList Types;
 };
 
-// The joins of a budget filter after a source that carries IMPUTATION_ID under `alias`; the filter's
-// values are bound under names ending with the set's number. With service types, the branch ends grouped
-// by type.
-QString JointuresBudget(const QString& alias, const TFiltreBudget& filtreBudget, int jeu,
-                        TParametresSql& parametres) {
+// The joins of a budget filter after the lines summed by imputation; the filter's values are bound under
+// names ending with the set's number. With service types, the branch ends grouped by type.
+QString JointuresBudget(const TFiltreBudget& filtreBudget, int jeu, TParametresSql& parametres) {
     const TValeursJointure& filtre = filtreBudget.Valeurs;
     const bool service = filtre.ServiceId != -1;
     const bool typeService = !filtre.TypeService.isEmpty();
@@ -115,7 +147,8 @@ QString JointuresBudget(const QString& alias, const TFiltreBudget& filtreBudget,
         parametres.insert(marque, valeur);
         return marque;
     };
-    QString sql = QStringLiteral(" JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = %1.IMPUTATION_ID").arg(alias);
+    QString sql = QStringLiteral(" JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = %1.IMPUTATION_ID")
+                      .arg(AliasParImputation);
     if (service || typeService || types) {
         sql += QStringLiteral(" JOIN SERVICES SER ON SER.SERVICE_ID = IMP.SERVICE_ID");
         if (filtre.ServiceId == -3)
@@ -178,35 +211,36 @@ void AjouterRecettes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre
                        " AND RES.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
                        " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RES.ORDRE_RECETTES_ID") +
         OrdreRetenu(QStringLiteral("ORC"));
-    const QString parRCI = JointuresBudget(QStringLiteral("RCI"), filtre, jeu, sommes.Parametres());
-    const QString parMEM = JointuresBudget(QStringLiteral("MEM"), filtre, jeu, sommes.Parametres());
+    const QString jointures = JointuresBudget(filtre, jeu, sommes.Parametres());
     const QString montant = QStringLiteral("RCI.MONTANT");
     const QString reimpute = QStringLiteral("RCI.MONTANT_REIMPUTE");
-    sommes.Branche(jeu, Recettes, 0, montant, reimpute,
-                   QStringLiteral("FROM RECETTES_IMPUTATIONS RCI") + saisies +
-                       QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL") + controle,
-                   parRCI);
-    sommes.Branche(jeu, Recettes, 1, montant, reimpute,
-                   QStringLiteral("FROM RECETTES_IMPUTATIONS RCI"
-                                  " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = RCI.REIMPUTATION_ID"
-                                  " AND RIP.REJET_ID IS NULL") +
-                       saisies + controle,
-                   parRCI);
-    sommes.Branche(jeu, Recettes, 2, QStringLiteral("MEM.MONTANT"), {},
-                   QStringLiteral("FROM MEMOIRES MEM"
-                                  " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = MEM.ORDRE_RECETTES_ID"
-                                  " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-                       OrdreRetenu(QStringLiteral("ORC")),
-                   parMEM);
-    sommes.Branche(
+    sommes.BrancheParImputation(jeu, Recettes, 0, montant, reimpute,
+                                QStringLiteral("FROM RECETTES_IMPUTATIONS RCI") + saisies +
+                                    QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL") + controle,
+                                QStringLiteral("RCI"), jointures);
+    sommes.BrancheParImputation(
+        jeu, Recettes, 1, montant, reimpute,
+        QStringLiteral("FROM RECETTES_IMPUTATIONS RCI"
+                       " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = RCI.REIMPUTATION_ID"
+                       " AND RIP.REJET_ID IS NULL") +
+            saisies + controle,
+        QStringLiteral("RCI"), jointures);
+    sommes.BrancheParImputation(
+        jeu, Recettes, 2, QStringLiteral("MEM.MONTANT"), {},
+        QStringLiteral("FROM MEMOIRES MEM"
+                       " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = MEM.ORDRE_RECETTES_ID"
+                       " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
+            OrdreRetenu(QStringLiteral("ORC")),
+        QStringLiteral("MEM"), jointures);
+    sommes.BrancheParImputation(
         jeu, Recettes, 3, QStringLiteral("RCM.MONTANT"), {},
         QStringLiteral("FROM RECTIFS_MEMOIRE RCM"
                        " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RCM.ORDRE_RECETTES_ID") +
             OrdreRetenu(QStringLiteral("ORC")) +
             QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
                            " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-        parMEM);
-    sommes.Branche(
+        QStringLiteral("MEM"), jointures);
+    sommes.BrancheParImputation(
         jeu, Recettes, 4, QStringLiteral("FACT.MONTANT"), {},
         QStringLiteral("FROM FACTURES_EXT FACT"
                        " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = FACT.ORDRE_RECETTES_ID"
@@ -214,15 +248,15 @@ void AjouterRecettes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre
             OrdreRetenu(QStringLiteral("ORC")) +
             QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
                            " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"),
-        JointuresBudget(QStringLiteral("RI"), filtre, jeu, sommes.Parametres()));
+        QStringLiteral("RI"), jointures);
 }
 
 void AjouterRecettesExtournees(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
-    sommes.Branche(jeu, RecettesExtournees, 0, QStringLiteral("REX.MONTANT"), {},
-                   QStringLiteral("FROM RECETTES_EXTOURNES REX"
-                                  " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REX.RECEPTION_ID"
-                                  " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                   JointuresBudget(QStringLiteral("REX"), filtre, jeu, sommes.Parametres()));
+    sommes.BrancheParImputation(jeu, RecettesExtournees, 0, QStringLiteral("REX.MONTANT"), {},
+                                QStringLiteral("FROM RECETTES_EXTOURNES REX"
+                                               " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REX.RECEPTION_ID"
+                                               " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                                QStringLiteral("REX"), JointuresBudget(filtre, jeu, sommes.Parametres()));
 }
 
 void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
@@ -230,23 +264,26 @@ void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TFiltreBudget& fil
         QStringLiteral(
             " JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = %1.ORDRE_ANNUL_RECETTE_ID") +
         OrdreRetenu(QStringLiteral("OAR"));
-    sommes.Branche(jeu, Annulations, 0, QStringLiteral("ARS.MONTANT"), {},
-                   QStringLiteral("FROM ANNULS_RECETTES_SAISIES ARS") + ordre.arg(QStringLiteral("ARS")) +
-                       QStringLiteral(" AND ARS.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                   JointuresBudget(QStringLiteral("ARS"), filtre, jeu, sommes.Parametres()));
-    sommes.Branche(jeu, Annulations, 1, QStringLiteral("RCM.MONTANT"), {},
-                   QStringLiteral("FROM RECTIFS_MEMOIRE RCM") + ordre.arg(QStringLiteral("RCM")) +
-                       QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
-                                      " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                   JointuresBudget(QStringLiteral("MEM"), filtre, jeu, sommes.Parametres()));
-    sommes.Branche(
+    const QString jointures = JointuresBudget(filtre, jeu, sommes.Parametres());
+    sommes.BrancheParImputation(jeu, Annulations, 0, QStringLiteral("ARS.MONTANT"), {},
+                                QStringLiteral("FROM ANNULS_RECETTES_SAISIES ARS") +
+                                    ordre.arg(QStringLiteral("ARS")) +
+                                    QStringLiteral(" AND ARS.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                                QStringLiteral("ARS"), jointures);
+    sommes.BrancheParImputation(jeu, Annulations, 1, QStringLiteral("RCM.MONTANT"), {},
+                                QStringLiteral("FROM RECTIFS_MEMOIRE RCM") +
+                                    ordre.arg(QStringLiteral("RCM")) +
+                                    QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
+                                                   " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                                QStringLiteral("MEM"), jointures);
+    sommes.BrancheParImputation(
         jeu, Annulations, 2, QStringLiteral("AE.MONTANT"), {},
         QStringLiteral("FROM AVOIRS_EXT AE"
                        " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
                        " JOIN FACTURES_EXT FACT ON FACT.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"
                        " AND FACT.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
             ordre.arg(QStringLiteral("AE")),
-        JointuresBudget(QStringLiteral("RI"), filtre, jeu, sommes.Parametres()));
+        QStringLiteral("RI"), jointures);
 }
 
 void AjouterLiquidations(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre,
@@ -256,35 +293,36 @@ void AjouterLiquidations(TSommesBudget& sommes, int jeu, const TFiltreBudget& fi
                                           " AND LQD.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
                                           " AND LQD.REJET_ID IS NULL AND LQD.MANDAT_ID IS NOT NULL") +
                            (controleExtournes ? ControleExtourneLiquidation : QString());
-    const QString jointures = JointuresBudget(QStringLiteral("LQI"), filtre, jeu, sommes.Parametres());
+    const QString jointures = JointuresBudget(filtre, jeu, sommes.Parametres());
     const QString montant = QStringLiteral("LQI.MONTANT");
     const QString reimpute = QStringLiteral("LQI.MONTANT_REIMPUTE");
-    sommes.Branche(jeu, Liquidations, 0, montant, reimpute,
-                   source + QStringLiteral(" AND LQI.REIMPUTATION_ID IS NULL"), jointures);
-    sommes.Branche(jeu, Liquidations, 1, montant, reimpute,
-                   source +
-                       QStringLiteral(" AND LQI.REIMPUTATION_ID IS NOT NULL"
-                                      " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = LQI.REIMPUTATION_ID"
-                                      " AND RIP.REJET_ID IS NULL"),
-                   jointures);
+    sommes.BrancheParImputation(jeu, Liquidations, 0, montant, reimpute,
+                                source + QStringLiteral(" AND LQI.REIMPUTATION_ID IS NULL"),
+                                QStringLiteral("LQI"), jointures);
+    sommes.BrancheParImputation(
+        jeu, Liquidations, 1, montant, reimpute,
+        source + QStringLiteral(" AND LQI.REIMPUTATION_ID IS NOT NULL"
+                                " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = LQI.REIMPUTATION_ID"
+                                " AND RIP.REJET_ID IS NULL"),
+        QStringLiteral("LQI"), jointures);
 }
 
 void AjouterMandatsExtournes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
-    sommes.Branche(jeu, MandatsExtournes, 0, QStringLiteral("MEX.MONTANT"), {},
-                   QStringLiteral("FROM MANDATS_EXTOURNES MEX"
-                                  " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = MEX.RECEPTION_ID"
-                                  " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                   JointuresBudget(QStringLiteral("MEX"), filtre, jeu, sommes.Parametres()));
+    sommes.BrancheParImputation(jeu, MandatsExtournes, 0, QStringLiteral("MEX.MONTANT"), {},
+                                QStringLiteral("FROM MANDATS_EXTOURNES MEX"
+                                               " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = MEX.RECEPTION_ID"
+                                               " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                                QStringLiteral("MEX"), JointuresBudget(filtre, jeu, sommes.Parametres()));
 }
 
 // A refund counts once its order exists and is not rejected, issued or not.
 void AjouterReversements(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
-    sommes.Branche(
+    sommes.BrancheParImputation(
         jeu, Reversements, 0, QStringLiteral("REV.MONTANT"), {},
         QStringLiteral("FROM REVERSEMENTS REV"
                        " JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID"
                        " AND REV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ORV.REJET_ID IS NULL"),
-        JointuresBudget(QStringLiteral("REV"), filtre, jeu, sommes.Parametres()));
+        QStringLiteral("REV"), JointuresBudget(filtre, jeu, sommes.Parametres()));
 }
 
 // One amount of one filter.
@@ -376,20 +414,28 @@ public:
         }
     }
 
-    // I from the source's IMPUTATION_ID, then C (when `avecCompte`), S and SR with the restriction.
-    QString Imputation(const QString& alias, bool avecCompte = true) const {
-        QString sql = QStringLiteral(" JOIN IMPUTATIONS I ON I.IMPUTATION_ID = %1.IMPUTATION_ID").arg(alias);
-        if (avecCompte)
-            sql += QStringLiteral(
-                " JOIN COMPTES C ON C.COMPTE_ID = I.COMPTE_ID AND C.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
-        return sql +
+    // I from the source's IMPUTATION_ID, then C (the establishment's budget accounts), S and SR with the
+    // restriction. The source carries no establishment: the plan starts from C, then reaches the lines of
+    // each imputation through their imputation index.
+    QString Imputation(const QString& alias) const {
+        return Jointures(alias, QStringLiteral(" JOIN COMPTES C ON C.COMPTE_ID = I.COMPTE_ID"
+                                               " AND C.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"));
+    }
+
+    // I, S and SR with the restriction after a source restricted to the establishment and summed by
+    // imputation (TSommesBudget::BrancheParImputation).
+    QString ParImputation() const { return Jointures(AliasParImputation, {}); }
+
+private:
+    QString Jointures(const QString& alias, const QString& comptes) const {
+        return QStringLiteral(" JOIN IMPUTATIONS I ON I.IMPUTATION_ID = %1.IMPUTATION_ID").arg(alias) +
+               comptes +
                QStringLiteral(
                    " JOIN SERVICES S ON S.SERVICE_ID = I.SERVICE_ID"
                    " JOIN SERVICES_REFERENCES SR ON SR.SERVICE_REFERENCE_ID = S.SERVICE_REFERENCE_ID") +
                m_restriction;
     }
 
-private:
     QString m_restriction;
 };
 
@@ -453,11 +499,11 @@ void AjouterExecution(TSommesBudget& sommes, int jeu, TGenre genre, const QStrin
                     " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
                     " JOIN FACTURES_EXT F ON F.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"),
             modele.Imputation(QStringLiteral("RI")));
-        sommes.Branche(jeu, genre, 3, QStringLiteral("REX.MONTANT"), {},
-                       QStringLiteral("FROM RECETTES_EXTOURNES REX"
-                                      " JOIN RECEPTIONS R ON R.RECEPTION_ID = REX.RECEPTION_ID"
-                                      " AND R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                       modele.Imputation(QStringLiteral("REX"), false));
+        sommes.BrancheParImputation(jeu, genre, 3, QStringLiteral("REX.MONTANT"), {},
+                                    QStringLiteral("FROM RECETTES_EXTOURNES REX"
+                                                   " JOIN RECEPTIONS R ON R.RECEPTION_ID = REX.RECEPTION_ID"
+                                                   " AND R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                                    QStringLiteral("REX"), modele.ParImputation());
         break;
     }
     case ExecLiquidations: {
@@ -468,29 +514,29 @@ void AjouterExecution(TSommesBudget& sommes, int jeu, TGenre genre, const QStrin
                            " AND LIQ.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
         const QString montant = QStringLiteral("LIP.MONTANT");
         const QString reimpute = QStringLiteral("LIP.MONTANT_REIMPUTE");
-        sommes.Branche(jeu, genre, 0, montant, reimpute,
-                       source + QStringLiteral(" AND LIP.REIMPUTATION_ID IS NULL"),
-                       modele.Imputation(QStringLiteral("LIP"), false));
-        sommes.Branche(jeu, genre, 1, montant, reimpute,
-                       source + QStringLiteral(" AND LIP.REIMPUTATION_ID IS NOT NULL") +
-                           ReimputationRetenue.arg(QStringLiteral("LIP")),
-                       modele.Imputation(QStringLiteral("LIP"), false));
+        sommes.BrancheParImputation(jeu, genre, 0, montant, reimpute,
+                                    source + QStringLiteral(" AND LIP.REIMPUTATION_ID IS NULL"),
+                                    QStringLiteral("LIP"), modele.ParImputation());
+        sommes.BrancheParImputation(jeu, genre, 1, montant, reimpute,
+                                    source + QStringLiteral(" AND LIP.REIMPUTATION_ID IS NOT NULL") +
+                                        ReimputationRetenue.arg(QStringLiteral("LIP")),
+                                    QStringLiteral("LIP"), modele.ParImputation());
         break;
     }
     default: // refunds on issued orders, and reversed mandates
-        sommes.Branche(
+        sommes.BrancheParImputation(
             jeu, genre, 0, QStringLiteral("REV.MONTANT"), {},
             QStringLiteral(
                 "FROM REVERSEMENTS REV"
                 " JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID") +
                 OrdreRetenu(QStringLiteral("ORV")) +
                 QStringLiteral(" AND REV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-            modele.Imputation(QStringLiteral("REV"), false));
-        sommes.Branche(jeu, genre, 1, QStringLiteral("MEX.MONTANT"), {},
-                       QStringLiteral("FROM MANDATS_EXTOURNES MEX"
-                                      " JOIN RECEPTIONS R ON R.RECEPTION_ID = MEX.RECEPTION_ID"
-                                      " AND R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                       modele.Imputation(QStringLiteral("MEX"), false));
+            QStringLiteral("REV"), modele.ParImputation());
+        sommes.BrancheParImputation(jeu, genre, 1, QStringLiteral("MEX.MONTANT"), {},
+                                    QStringLiteral("FROM MANDATS_EXTOURNES MEX"
+                                                   " JOIN RECEPTIONS R ON R.RECEPTION_ID = MEX.RECEPTION_ID"
+                                                   " AND R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                                    QStringLiteral("MEX"), modele.ParImputation());
         break;
     }
 }

@@ -39,12 +39,11 @@ void TdmBilan::Initialiser(bool apercu) {
         m_structure.clear();
         m_fdr = {};
         ChargerStructure();
-        const auto comptesN = OuvrirComptes(false);
-        const auto comptesN1 = OuvrirComptes(true);
-        CalculerMontants(comptesN, comptesN1);
+        const TSommesExercices sommes = OuvrirComptes();
+        CalculerMontants(sommes.N, sommes.N1);
         CalculerLignes();
         try {
-            CalculerFondsDeRoulement(comptesN, comptesN1);
+            CalculerFondsDeRoulement(sommes);
             RemplirFondsDeRoulement();
         } catch (std::exception& erreur) {
             // Without its working-capital page the document is not shown: printed as it stands it could

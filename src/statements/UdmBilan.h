@@ -116,21 +116,17 @@ private:
 
     // ---- Computation (UdmBilanCalculs.cpp)
     void ChargerStructure();
-    std::vector<UdmBilan::TTotalCompte> OuvrirComptes(bool n1);
+    // The sums of both years, each list in number order.
+    TSommesExercices OuvrirComptes();
     void CalculerMontants(const std::vector<UdmBilan::TTotalCompte>& comptesN,
                           const std::vector<UdmBilan::TTotalCompte>& comptesN1);
-    void OuvrirRacines(const std::vector<UdmBilan::TTotalCompte>& comptesN,
-                       const std::vector<UdmBilan::TTotalCompte>& comptesN1);
-    void OuvrirRacinesAmortissements(const std::vector<UdmBilan::TTotalCompte>& comptesN,
-                                     const std::vector<UdmBilan::TTotalCompte>& comptesN1);
     void AjouterRacine(const QString& racine, int categorieRacines);
     template <class T> static Montant MontantCategorie(const QList<T>& liste, int categorie, bool& trouve);
     Montant MontantNetN1(int categorie) const;
     UdmBilan::TCellules CellulesLigne(int categorie, bool ligneCategorie) const;
     void CalculerLignes();
     // From the accounts' sums already read and the codes the accounts carry.
-    void CalculerFondsDeRoulement(const std::vector<UdmBilan::TTotalCompte>& comptesN,
-                                  const std::vector<UdmBilan::TTotalCompte>& comptesN1);
+    void CalculerFondsDeRoulement(const TSommesExercices& sommes);
 
     // ---- Report (UdmBilanRapport.cpp)
     // The four amount cells of one kind of line ("pplMntBrut", "pplMntSBrut"...).

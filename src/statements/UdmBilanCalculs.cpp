@@ -200,13 +200,14 @@ void TdmBilan::ChargerStructure() {
 
 // ---- Amounts ------------------------------------------------------------------------------------------
 
-std::vector<TTotalCompte> TdmBilan::OuvrirComptes(bool n1) {
+TSommesExercices TdmBilan::OuvrirComptes() {
     // N-1 is read from the opening entries, which carry the previous year's closing balances.
-    std::vector<TTotalCompte> comptes = SommesComptes(n1 ? QStringLiteral("N1") : QStringLiteral("N"));
+    TSommesExercices sommes = SommesComptesExercices();
     // In number order, as the walk by root needs it (the prefix comparison is case-sensitive).
-    std::sort(comptes.begin(), comptes.end(),
-              [](const TTotalCompte& a, const TTotalCompte& b) { return a.Numero < b.Numero; });
-    return comptes;
+    for (std::vector<TTotalCompte>* comptes : {&sommes.N, &sommes.N1})
+        std::sort(comptes->begin(), comptes->end(),
+                  [](const TTotalCompte& a, const TTotalCompte& b) { return a.Numero < b.Numero; });
+    return sommes;
 }
 
 void TdmBilan::CalculerMontants(const std::vector<TTotalCompte>& comptesN,
@@ -215,55 +216,41 @@ void TdmBilan::CalculerMontants(const std::vector<TTotalCompte>& comptesN,
     m_brutN1.clear();
     m_depreN.clear();
     m_depreN1.clear();
-    OuvrirRacines(comptesN, comptesN1);
-    OuvrirRacinesAmortissements(comptesN, comptesN1);
-}
-
-void TdmBilan::OuvrirRacines(const std::vector<TTotalCompte>& comptesN,
-                             const std::vector<TTotalCompte>& comptesN1) {
+    // The roots of the categories (kind 0) and those of their depreciation (kind 1) in one round trip,
+    // each kind in its order.
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(
         requete,
-        QStringLiteral("SELECT CTBR.RACINE, CTB.CATEGORIE_BILAN_ID, CTB.CAT_CATEGORIE_BILAN_ID,"
+        QStringLiteral("SELECT 0 AS GENRE, CTBR.RACINE, CTB.CATEGORIE_BILAN_ID, CTB.CAT_CATEGORIE_BILAN_ID,"
                        " STB.ACTIF, STB.PASSIF"
                        " FROM CATEGORIES_BILANS_RACINES CTBR"
                        " JOIN CATEGORIES_BILANS CTB ON CTB.CATEGORIE_BILAN_ID = CTBR.CATEGORIE_BILAN_ID"
                        " JOIN SYNTHESES_BILANS STB ON STB.SYNTHESE_BILAN_ID = CTB.SYNTHESE_BILAN_ID"
                        " WHERE CTBR.RACINE IS NOT NULL AND TRIM(CTBR.RACINE) <> ''"
-                       " ORDER BY CTBR.CATEGORIE_BILAN_ID, CTBR.RACINE"));
-    while (TdmModeleModule::Suivant(requete)) {
-        const QString racine = SansBlancsFinaux(requete.value(0).toString());
-        const int categorie = requete.value(1).toInt();
-        // A sub-category's roots are listed on its category's line.
-        AjouterRacine(racine, requete.isNull(2) ? categorie : requete.value(2).toInt());
-        const TCote cote = Cote(requete.value(3), requete.value(4));
-        bool trouve = false;
-        m_brutN.append({categorie, MontantBrutRacine(comptesN, racine, cote, trouve)});
-        const Montant n1 = MontantBrutRacine(comptesN1, racine, cote, trouve);
-        if (trouve)
-            m_brutN1.append({categorie, n1});
-    }
-}
-
-void TdmBilan::OuvrirRacinesAmortissements(const std::vector<TTotalCompte>& comptesN,
-                                           const std::vector<TTotalCompte>& comptesN1) {
-    QSqlQuery requete;
-    AffecterConnexion(requete, true);
-    TdmModeleModule::Executer(
-        requete,
-        QStringLiteral("SELECT DDB.RACINE, DDB.CATEGORIE_BILAN_ID, STB.ACTIF, STB.PASSIF"
+                       " UNION ALL"
+                       " SELECT 1, DDB.RACINE, DDB.CATEGORIE_BILAN_ID, NULL, STB.ACTIF, STB.PASSIF"
                        " FROM AMORTISSEMENTS_BILANS DDB"
                        " JOIN CATEGORIES_BILANS CTB ON CTB.CATEGORIE_BILAN_ID = DDB.CATEGORIE_BILAN_ID"
                        " JOIN SYNTHESES_BILANS STB ON STB.SYNTHESE_BILAN_ID = CTB.SYNTHESE_BILAN_ID"
                        " WHERE DDB.RACINE IS NOT NULL"
-                       " ORDER BY DDB.CATEGORIE_BILAN_ID, DDB.RACINE"));
+                       " ORDER BY 1, 3, 2"));
     while (TdmModeleModule::Suivant(requete)) {
-        const QString racine = SansBlancsFinaux(requete.value(0).toString());
-        const int categorie = requete.value(1).toInt();
-        const TCote cote = Cote(requete.value(2), requete.value(3));
-        m_depreN.append({categorie, MontantDepreRacine(comptesN, racine, cote)});
-        m_depreN1.append({categorie, MontantDepreRacine(comptesN1, racine, cote)});
+        const QString racine = SansBlancsFinaux(requete.value(1).toString());
+        const int categorie = requete.value(2).toInt();
+        const TCote cote = Cote(requete.value(4), requete.value(5));
+        if (requete.value(0).toInt() == 0) {
+            // A sub-category's roots are listed on its category's line.
+            AjouterRacine(racine, requete.isNull(3) ? categorie : requete.value(3).toInt());
+            bool trouve = false;
+            m_brutN.append({categorie, MontantBrutRacine(comptesN, racine, cote, trouve)});
+            const Montant n1 = MontantBrutRacine(comptesN1, racine, cote, trouve);
+            if (trouve)
+                m_brutN1.append({categorie, n1});
+        } else {
+            m_depreN.append({categorie, MontantDepreRacine(comptesN, racine, cote)});
+            m_depreN1.append({categorie, MontantDepreRacine(comptesN1, racine, cote)});
+        }
     }
 }
 
@@ -361,12 +348,11 @@ void TdmBilan::CalculerLignes() {
 
 // ---- Working capital ------------------------------------------------------------------------------------
 
-void TdmBilan::CalculerFondsDeRoulement(const std::vector<TTotalCompte>& comptesN,
-                                        const std::vector<TTotalCompte>& comptesN1) {
+void TdmBilan::CalculerFondsDeRoulement(const TSommesExercices& sommes) {
     // The accounts' sums of both years are those of the amounts: only the codes are read here.
     const QHash<int, TCodesCompte> codes = CodesComptes(TFiguresFondsDeRoulement::Codes());
-    const TFiguresFondsDeRoulement n1 = FiguresFondsDeRoulement(comptesN1, codes);
-    const TFiguresFondsDeRoulement n = FiguresFondsDeRoulement(comptesN, codes);
+    const TFiguresFondsDeRoulement n1 = FiguresFondsDeRoulement(sommes.N1, codes);
+    const TFiguresFondsDeRoulement n = FiguresFondsDeRoulement(sommes.N, codes);
     m_fdr = {};
     m_fdr.FdrN1 = n1.Fdr();
     m_fdr.FdrN = n.Fdr();

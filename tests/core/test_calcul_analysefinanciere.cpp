@@ -121,8 +121,10 @@ TEST_F(CalculAnalyseFinanciere, LesChiffresDUneAnneeParCompteEtParCode) {
         EXPECT_EQ(module.CalculerTresorerie(variante, M("0")), M(c.tresorerie)) << c.variante;
         const TFiguresFondsDeRoulement ensemble =
             module.FiguresFondsDeRoulement(variante, TFiguresFondsDeRoulement::Codes());
-        const TFiguresFondsDeRoulement toutesLesSommes = TdmTavoModIB::FiguresFondsDeRoulement(
-            module.SommesComptes(variante), module.CodesComptes(TFiguresFondsDeRoulement::Codes()));
+        const TSommesExercices sommes = module.SommesComptesExercices();
+        const TFiguresFondsDeRoulement toutesLesSommes =
+            TdmTavoModIB::FiguresFondsDeRoulement(variante == QLatin1String("N1") ? sommes.N1 : sommes.N,
+                                                  module.CodesComptes(TFiguresFondsDeRoulement::Codes()));
         for (const TFiguresFondsDeRoulement& figures : {ensemble, toutesLesSommes}) {
             EXPECT_EQ(figures.Fdr(), M(c.fdr)) << c.variante;
             EXPECT_EQ(figures.Bfdr(), M(c.bfdr)) << c.variante;
