@@ -36,6 +36,7 @@ TfrmAboutBox::TfrmAboutBox(QWidget* parent)
     grille->addWidget(Comments, 2, 0, 1, 2);
 
     OKButton = new TBoutonOK(this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
     auto* bouton = new QHBoxLayout;
     bouton->addStretch();
     bouton->addWidget(OKButton);

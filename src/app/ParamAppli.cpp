@@ -83,6 +83,7 @@ void TfrmParamAppli::CreerOngletGeneral() {
     pcParamAppli->addTab(tsGeneral, QStringLiteral("Général"));
     // Display only: what the database and the installation impose.
     auto* panneau = new TCPanel(tsGeneral);
+    panneau->setObjectName(QStringLiteral("pnGeneral"));
     panneau->setCss(TCPanel::tpNormalDisabled);
     auto* onglet = new QVBoxLayout(tsGeneral);
     onglet->setContentsMargins(0, 0, 0, 0);

@@ -29,6 +29,7 @@ TCEdit::TCEdit(QWidget* parent) : TCustomEdit(parent), m_decimalCount(NbDecimale
 void TCEdit::setCss(TProperty css) {
     m_css = css;
     setReadOnly(css == tpReadOnly);
+    AppliquerFocusLectureSeule(this, css == tpReadOnly);
     AppliquerApparence(this, css != tpDisabled, css == tpReadOnly);
 }
 

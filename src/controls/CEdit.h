@@ -15,6 +15,7 @@ enum TTypeEdit { teCurrency, teNumeric, teDefault };
 // - A pasted text is taken as typed keys would be, then checked like them.
 // - GetValue reads the amount; SetValue shows one (with its thousands separators) without the check.
 // - A text that no longer reads as an amount keeps the last amount the field held: it never turns into 0.
+// - A read-only field (tpReadOnly) is left out of the Tab chain; a click still gives it the focus.
 class TCEdit : public TCustomEdit {
     Q_OBJECT
 public:

@@ -1,10 +1,15 @@
 #include "CForm.h"
 
 #include "BitBtn.h"
+#include "ChaineSaisie.h"
+#include "SaisieDates.h"
 
 #include <QKeyEvent>
+#include <QShowEvent>
 
-TCForm::TCForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+TCForm::TCForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+    InstallerSaisieDates();
+}
 
 TCForm::ClicEnCours::ClicEnCours(TCForm* form) : m_form(form) {
     ++form->m_clicsEnCours;
@@ -47,6 +52,24 @@ void TCForm::accept() {
 
 void TCForm::reject() {
     done(mrCancel);
+}
+
+void TCForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous() || m_clavierPrepare)
+        return;
+    m_clavierPrepare = true;
+    PreparerClavier();
+}
+
+void TCForm::PreparerClavier() {
+    SortirLecturesSeulesDeLaTabulation(this);
+    QWidget* zone = ZoneDeSaisie();
+    const QWidget* focus = focusWidget();
+    if (focus && focus != this && zone->isAncestorOf(focus) && !EstLectureSeule(focus))
+        return;
+    if (QWidget* premier = PremierChampSaisissable(zone))
+        premier->setFocus(Qt::TabFocusReason);
 }
 
 bool TCForm::CloseQuery() {

@@ -18,6 +18,9 @@ class TBitBtn;
 // - exec() returns the modal result; the close box and reject() give mrCancel, accept() mrOk.
 // - Return presses the default button (TBitBtn::Default) that can be pressed, Esc the cancel button
 //   (TBitBtn::Cancel); without one, Esc rejects. A focused button takes Return itself.
+// - Keyboard: read-only fields are out of the Tab chain, and at its first show the form opens on the first
+//   field of its input zone (ZoneDeSaisie) that the user can change, unless the screen has already put the
+//   focus there. Date fields are left with one Tab (SaisieDates.h).
 class TCForm : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +37,9 @@ public:
 protected:
     virtual bool CloseQuery();
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Where the form's fields stand: the whole form unless a template puts them in a panel of their own.
+    virtual QWidget* ZoneDeSaisie() { return this; }
 
 private:
     friend class TBitBtn;
@@ -50,9 +56,11 @@ private:
     };
 
     void AppliquerResultatModal();
+    void PreparerClavier();
     TBitBtn* BoutonParDefaut() const;
     TBitBtn* BoutonAnnulation() const;
 
     TModalResult m_modalResult = mrNone;
     int m_clicsEnCours = 0;
+    bool m_clavierPrepare = false;
 };

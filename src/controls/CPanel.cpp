@@ -20,29 +20,7 @@ void TCPanel::AppliquerCss(TProperty css) {
     setFrameShape(releve ? QFrame::Panel : QFrame::NoFrame);
     setFrameShadow(QFrame::Raised);
     setLineWidth(1);
-    BloquerSaisie(css == tpRaiseDisabled || css == tpNormalDisabled);
-}
-
-void TCPanel::BloquerSaisie(bool bloquer) {
-    if (bloquer == m_bloque)
-        return;
-    m_bloque = bloquer;
-    if (bloquer) {
-        // Disabled widgets take no focus and no input; drawn with the colours of the enabled state, the
-        // panel and what it holds keep their usual look.
-        m_avaitPalette = testAttribute(Qt::WA_SetPalette);
-        m_paletteAvant = palette();
-        QPalette actif = palette();
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto r = static_cast<QPalette::ColorRole>(role);
-            actif.setBrush(QPalette::Disabled, r, actif.brush(QPalette::Active, r));
-        }
-        setPalette(actif);
-        setEnabled(false);
-    } else {
-        setEnabled(true);
-        setPalette(m_avaitPalette ? m_paletteAvant : QPalette());
-    }
+    setEnabled(css == tpRaiseEnabled || css == tpNormalEnabled);
 }
 
 void TCPanel::setCaption(const QString& caption) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QFrame>
-#include <QPalette>
 
 // A panel whose Css sets its bevel and its enabling together. A disabled panel keeps every control inside
-// it from taking the focus or any input while they still look enabled: this is how a detail form makes its
-// input panel read-only.
+// it from taking the focus or any input, and they look disabled (the platform's disabled colours): this is
+// how a detail form makes its input panel read-only.
 class TCPanel : public QFrame {
     Q_OBJECT
 public:
@@ -24,11 +23,7 @@ protected:
 
 private:
     void AppliquerCss(TProperty css);
-    void BloquerSaisie(bool bloquer);
 
     TProperty m_css = tpRaiseEnabled;
     QString m_caption;
-    bool m_bloque = false;
-    bool m_avaitPalette = false;
-    QPalette m_paletteAvant;
 };

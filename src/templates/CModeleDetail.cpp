@@ -138,9 +138,16 @@ void TfrmCModeleDetail::btAideClick() {
 }
 
 void TfrmCModeleDetail::showEvent(QShowEvent* event) {
-    TCForm::showEvent(event);
+    // The screen fills its fields first: the form's keyboard is prepared from what they are then.
     if (!event->spontaneous())
         FormShow();
+    TCForm::showEvent(event);
+}
+
+QWidget* TfrmCModeleDetail::ZoneDeSaisie() {
+    // The buttons come first in the Tab chain: the form opens on the input panel's first field (in a
+    // read-only form there is none, and the buttons keep the focus).
+    return PanelDetail;
 }
 
 void TfrmCModeleDetail::changeEvent(QEvent* event) {

@@ -22,8 +22,12 @@ enum TFormAcces { fmAjout, fmModification, fmVisualisation, fmSuppression, fmSta
 // were saved. OK runs Valider and closes with OK unless Valider refused; a screen may also keep the
 // dialog open by setting the modal result back to mrNone.
 //
-// In fmVisualisation nothing is written: the input panel takes no input, OK is hidden, and the template
-// never runs Valider, whatever button or key asks for it.
+// In fmVisualisation nothing is written: the input panel takes no input (and looks disabled), OK is hidden,
+// and the template never runs Valider, whatever button or key asks for it.
+//
+// Keyboard: at its first show the form opens on the first field of the input panel that the user can
+// change (unless the screen has put the focus in the panel itself); read-only fields are out of the Tab
+// chain (CForm.h).
 class TfrmCModeleDetail : public TCForm {
     Q_OBJECT
 public:
@@ -74,6 +78,8 @@ protected:
     // The buttons stay anchored to the bottom right of their bar; this is their top at its design height.
     static constexpr int HautBoutons = 7;
     TAncrageBasDroite* AncrageBoutons() const { return m_ancrage; }
+
+    QWidget* ZoneDeSaisie() override;
 
 private:
     TFormAcces m_formAcces = fmStandard;

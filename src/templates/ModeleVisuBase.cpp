@@ -4,6 +4,7 @@
 #include "FenetrePrincipale.h"
 #include "FusionMenus.h"
 #include "GestionMessages.h"
+#include "SaisieDates.h"
 #include "ServerLog.h"
 #include "UGlobals.h"
 #include "UUtils.h"
@@ -59,6 +60,7 @@ QList<QMdiSubWindow*> FenetresFilles() {
 
 TfrmModeleVisuBase::TfrmModeleVisuBase(const TLibellesSelection& libelles, QWidget* parent)
     : QMdiSubWindow(parent) {
+    InstallerSaisieDates();
     setAttribute(Qt::WA_DeleteOnClose);
     m_contenu = new QWidget;
     m_disposition = new QVBoxLayout(m_contenu);

@@ -258,7 +258,7 @@ TEST(TBitBtn, HelpButtonShowsTheNearestHelpContextInsteadOfItsHandler) {
     InstallerAideMessages({});
 }
 
-TEST(TCPanel, DisabledPanelRefusesInputButLooksEnabled) {
+TEST(TCPanel, DisabledPanelRefusesInputAndLooksDisabled) {
     QWidget fenetre;
     auto* panneau = new TCPanel(&fenetre);
     auto* champ = new QLineEdit(panneau);
@@ -274,17 +274,19 @@ TEST(TCPanel, DisabledPanelRefusesInputButLooksEnabled) {
     EXPECT_FALSE(champ->hasFocus());
     QTest::keyClicks(champ, QStringLiteral("abc"));
     EXPECT_TRUE(champ->text().isEmpty());
+    // Drawn with the platform's disabled colours, which differ from the enabled ones.
+    EXPECT_FALSE(champ->isEnabled());
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::WindowText, QPalette::Window})
         EXPECT_EQ(champ->palette().color(QPalette::Disabled, role),
-                  champ->palette().color(QPalette::Active, role))
+                  QApplication::palette().color(QPalette::Disabled, role))
             << role;
+    EXPECT_NE(champ->palette().color(QPalette::Disabled, QPalette::Text),
+              champ->palette().color(QPalette::Active, QPalette::Text));
 
     panneau->setCss(TCPanel::tpRaiseEnabled);
     EXPECT_EQ(panneau->frameShape(), QFrame::Panel);
     champ->setFocus();
     EXPECT_TRUE(champ->hasFocus());
-    EXPECT_NE(champ->palette().color(QPalette::Disabled, QPalette::Text),
-              champ->palette().color(QPalette::Active, QPalette::Text));
 }
 
 TEST(TCPanel, CssShowsAHiddenPanelAndLabel) {

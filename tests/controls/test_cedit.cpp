@@ -188,9 +188,14 @@ TEST(TCEdit, NewFieldAndLooks) {
     champ.setCss(TCEdit::tpDisabled);
     EXPECT_FALSE(champ.isEnabled());
     EXPECT_FALSE(champ.isReadOnly());
-    EXPECT_EQ(champ.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    // A locked field looks locked: the platform's disabled colours, not the white of an open one.
+    EXPECT_EQ(champ.palette().color(QPalette::Disabled, QPalette::Base),
+              QApplication::palette().color(QPalette::Disabled, QPalette::Base));
+    EXPECT_NE(champ.palette().color(QPalette::Disabled, QPalette::Base),
+              QApplication::palette().color(QPalette::Active, QPalette::Base));
     champ.setCss(TCEdit::tpEnabled);
     EXPECT_TRUE(champ.isEnabled());
+    EXPECT_EQ(champ.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
 }
 
 TEST(TCEdit, ScreenKeyHandlerRunsBeforeTheFilterAndChangeAfterTheCheck) {
