@@ -3,6 +3,7 @@
 #include "Imprimante.h"
 #include "PeintrePage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -116,6 +118,12 @@ TfrmApercuRapport::TfrmApercuRapport(const TDocumentRapport& document, QWidget* 
     connect(m_imprimer, &QPushButton::clicked, this, [this] { imprimer(); });
     connect(fermer, &QPushButton::clicked, this, &QDialog::accept);
     actualiser();
+    // The reading keys reach the preview before whatever control has the focus would take them.
+    qApp->installEventFilter(this);
+}
+
+TfrmApercuRapport::~TfrmApercuRapport() {
+    qApp->removeEventFilter(this);
 }
 
 void TfrmApercuRapport::afficher(bool maximise) {
@@ -167,30 +175,87 @@ void TfrmApercuRapport::imprimer() {
         surImpressionTerminee();
 }
 
+bool TfrmApercuRapport::eventFilter(QObject* objet, QEvent* evenement) {
+    const auto* widget = qobject_cast<QWidget*>(objet);
+    if (!widget || widget->window() != this)
+        return false;
+    if (evenement->type() == QEvent::KeyPress)
+        return Touche(*static_cast<QKeyEvent*>(evenement));
+    if (evenement->type() == QEvent::Wheel && (widget == m_vue || widget == m_defilement->viewport()))
+        return Molette(*static_cast<QWheelEvent*>(evenement));
+    return false;
+}
+
 void TfrmApercuRapport::keyPressEvent(QKeyEvent* evenement) {
-    switch (evenement->key()) {
+    if (!Touche(*evenement))
+        QDialog::keyPressEvent(evenement);
+}
+
+bool TfrmApercuRapport::Touche(const QKeyEvent& touche) {
+    const Qt::KeyboardModifiers modificateurs = touche.modifiers() & ~Qt::KeypadModifier;
+    if (modificateurs != Qt::NoModifier && modificateurs != Qt::ControlModifier)
+        return false;
+    switch (touche.key()) {
     case Qt::Key_PageDown:
-        allerALaPage(m_page + 1);
-        return;
+        PageSuivante();
+        return true;
     case Qt::Key_PageUp:
-        allerALaPage(m_page - 1);
-        return;
+        PagePrecedente();
+        return true;
     case Qt::Key_Home:
-        if (evenement->modifiers() & Qt::ControlModifier) {
-            allerALaPage(0);
-            return;
-        }
-        break;
+        allerALaPage(0);
+        m_defilement->verticalScrollBar()->setValue(0);
+        return true;
     case Qt::Key_End:
-        if (evenement->modifiers() & Qt::ControlModifier) {
-            allerALaPage(m_document.nombrePages() - 1);
-            return;
-        }
-        break;
+        allerALaPage(m_document.nombrePages() - 1);
+        return true;
     default:
-        break;
+        return false;
     }
-    QDialog::keyPressEvent(evenement);
+}
+
+void TfrmApercuRapport::PageSuivante() {
+    QScrollBar* barre = m_defilement->verticalScrollBar();
+    if (barre->value() < barre->maximum())
+        barre->setValue(barre->value() + barre->pageStep());
+    else
+        allerALaPage(m_page + 1);
+}
+
+void TfrmApercuRapport::PagePrecedente() {
+    QScrollBar* barre = m_defilement->verticalScrollBar();
+    if (barre->value() > barre->minimum()) {
+        barre->setValue(barre->value() - barre->pageStep());
+    } else if (m_page > 0) {
+        allerALaPage(m_page - 1);
+        barre->setValue(barre->maximum());
+    }
+}
+
+bool TfrmApercuRapport::Molette(const QWheelEvent& molette) {
+    const int angle = molette.angleDelta().y();
+    if (angle == 0 || molette.modifiers() != Qt::NoModifier)
+        return false;
+    const QScrollBar* barre = m_defilement->verticalScrollBar();
+    const bool versLeBas = angle < 0;
+    const bool auBout = versLeBas ? barre->value() >= barre->maximum() : barre->value() <= barre->minimum();
+    const bool autrePage = versLeBas ? m_page < m_document.nombrePages() - 1 : m_page > 0;
+    if (!auBout || !autrePage) {
+        m_molette = 0;
+        return false;
+    }
+    // One notch of the wheel at the end of a page turns it; a touchpad's small steps add up to one.
+    if ((m_molette > 0) != (angle > 0))
+        m_molette = 0;
+    m_molette += angle;
+    if (std::abs(m_molette) < QWheelEvent::DefaultDeltasPerStep)
+        return true;
+    m_molette = 0;
+    if (versLeBas)
+        PageSuivante();
+    else
+        PagePrecedente();
+    return true;
 }
 
 void TfrmApercuRapport::resizeEvent(QResizeEvent* evenement) {

@@ -30,6 +30,11 @@ private:
 
 // The preview of a laid-out document: modal, maximised, with page navigation, zoom and printing. The
 // user may print as often as he likes; each job that completes is reported to surImpressionTerminee.
+//
+// Reading it from the keyboard or the wheel, wherever the focus is in the preview: PageDown shows the rest
+// of the page, then the top of the next one; PageUp the way back (to the bottom of the previous page);
+// Home and End the first and the last page; the wheel scrolls the page and, at its bottom (its top), goes
+// on to the next page (the previous one).
 class TfrmApercuRapport final : public QDialog {
     Q_OBJECT
 public:
@@ -43,11 +48,19 @@ public:
     int pageCourante() const { return m_page; }
     void allerALaPage(int page);
 
+    ~TfrmApercuRapport() override;
+
 protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
     void resizeEvent(QResizeEvent* evenement) override;
 
 private:
+    // The preview's reading keys and wheel; true when the event was taken.
+    bool Touche(const QKeyEvent& touche);
+    bool Molette(const QWheelEvent& molette);
+    void PageSuivante();
+    void PagePrecedente();
     void imprimer();
     void actualiser();
     double zoom() const;
@@ -64,4 +77,5 @@ private:
     QPushButton* m_suivante = nullptr;
     QPushButton* m_derniere = nullptr;
     QPushButton* m_imprimer = nullptr;
+    int m_molette = 0; // the wheel's turn at the end of a page, until it makes one notch
 };

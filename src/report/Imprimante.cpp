@@ -13,6 +13,14 @@ std::unique_ptr<IImprimante>& imprimanteInstallee() {
     return imprimante;
 }
 
+// The margins the printer cannot print in, for the page layout it has now.
+TMargesImpression MargesPeripherique(const QPrinter& imprimante) {
+    QPageLayout disposition = imprimante.pageLayout();
+    disposition.setUnits(QPageLayout::Millimeter);
+    const QMarginsF minimum = disposition.minimumMargins();
+    return {mm(minimum.left()), mm(minimum.top()), mm(minimum.right()), mm(minimum.bottom())};
+}
+
 } // namespace
 
 IImprimante& IImprimante::courante() {
@@ -66,6 +74,7 @@ bool TImprimanteSysteme::imprimer(const TDocumentRapport& document, QWidget* par
             if (!imprimante.newPage())
                 return false;
         }
+        rendu.setMarges(MargesPeripherique(imprimante));
         rendu.peindre(page);
     }
     const bool termine = peintre.end() && imprimante.printerState() != QPrinter::Error &&

@@ -3,24 +3,25 @@
 #include <QPaintDevice>
 #include <QPainter>
 
-TPeintrePage::TPeintrePage(QPainter& peintre, double pixelsParMillimetre)
-    : m_peintre(peintre), m_pixelsParMillieme(pixelsParMillimetre / MilliemesParMillimetre),
+TPeintrePage::TPeintrePage(QPainter& peintre, double pixelsParMillimetre, const TMargesImpression& marges)
+    : m_peintre(peintre), m_pixelsParMillieme(pixelsParMillimetre / MilliemesParMillimetre), m_marges(marges),
       m_facteurPolice(pixelsParMillimetre * 25.4 / peintre.device()->logicalDpiY()) {}
 
 const QFont& TPeintrePage::police(const TPolice& definition) {
-    const QString cle = definition.cle();
+    // The scale of the page is part of the font's size.
+    const QString cle = definition.cle() + u'\x1f' + QString::number(m_cadrage.echelle);
     auto trouvee = m_polices.constFind(cle);
     if (trouvee != m_polices.constEnd())
         return *trouvee;
     QFont qpolice = definition.versQFont();
-    qpolice.setPointSizeF(definition.taille * m_facteurPolice);
+    qpolice.setPointSizeF(definition.taille * m_facteurPolice * m_cadrage.echelle);
     return *m_polices.insert(cle, qpolice);
 }
 
 void TPeintrePage::peindreTexte(const TItemPlace& item) {
     if (item.texte.isEmpty() && !item.fond.isValid())
         return;
-    const QRectF cadre(pixels(item.x), pixels(item.y), pixels(item.largeur), pixels(item.hauteur));
+    const QRectF cadre(pixelsX(item.x), pixelsY(item.y), pixels(item.largeur), pixels(item.hauteur));
     if (item.fond.isValid())
         m_peintre.fillRect(cadre, item.fond);
     if (item.texte.isEmpty())
@@ -34,6 +35,7 @@ void TPeintrePage::peindreTexte(const TItemPlace& item) {
 }
 
 void TPeintrePage::peindre(const TPageRapport& page) {
+    m_cadrage = CadrageImprimable(page, m_marges);
     for (const TItemPlace& item : page.items) {
         switch (item.type) {
         case TItemPlace::Type::Texte:
@@ -43,8 +45,8 @@ void TPeintrePage::peindre(const TPageRapport& page) {
             QPen stylo(item.couleur);
             stylo.setWidthF(std::max(pixels(item.epaisseur), 1.0));
             m_peintre.setPen(stylo);
-            m_peintre.drawLine(QPointF(pixels(item.x), pixels(item.y)),
-                               QPointF(pixels(item.droite()), pixels(item.bas())));
+            m_peintre.drawLine(QPointF(pixelsX(item.x), pixelsY(item.y)),
+                               QPointF(pixelsX(item.droite()), pixelsY(item.bas())));
             break;
         }
         case TItemPlace::Type::Rectangle:
@@ -53,7 +55,7 @@ void TPeintrePage::peindre(const TPageRapport& page) {
             stylo.setWidthF(std::max(pixels(item.epaisseur), 1.0));
             m_peintre.setPen(item.epaisseur > 0 ? stylo : QPen(Qt::NoPen));
             m_peintre.setBrush(item.fond.isValid() ? QBrush(item.fond) : QBrush(Qt::NoBrush));
-            const QRectF cadre(pixels(item.x), pixels(item.y), pixels(item.largeur), pixels(item.hauteur));
+            const QRectF cadre(pixelsX(item.x), pixelsY(item.y), pixels(item.largeur), pixels(item.hauteur));
             if (item.type == TItemPlace::Type::Ellipse)
                 m_peintre.drawEllipse(cadre);
             else

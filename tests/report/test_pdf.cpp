@@ -25,6 +25,8 @@ class RenduPdf : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());
+        // Margins within the printable area: every text prints where it was placed.
+        rapport.format.margeGauche = rapport.format.margeHaut = mm(10);
         TBande& entete = rapport.entete();
         entete.hauteur = mm(30);
         auto* ministere = entete.ajouter<TEtiquette>(u"pplLibMinistere"_s, mm(102.659), mm(1.588),
@@ -82,15 +84,51 @@ TEST_F(RenduPdf, LesPositionsEnMillimetresSeRetrouventSurLaFeuille) {
     EXPECT_NEAR(millimetres(taille.captured(1).toDouble()), 297.0, 0.5);
     EXPECT_NEAR(millimetres(taille.captured(2).toDouble()), 210.0, 0.5);
 
-    // The amount is right-aligned in a box that ends at 6.35 + 100 + 50 mm.
-    EXPECT_NEAR(millimetres(boite(u"1234567.89"_s).right()), 156.35, 0.4);
+    // The amount is right-aligned in a box that ends at 10 + 100 + 50 mm.
+    EXPECT_NEAR(millimetres(boite(u"1234567.89"_s).right()), 160, 0.4);
     // A left-aligned label starts where it was placed, and the right-aligned caption ends at its box's edge.
-    EXPECT_NEAR(millimetres(boite(u"Académie"_s).left()), 6.35 + 1.588, 0.4);
-    EXPECT_NEAR(millimetres(boite(u":"_s).right()), 6.35 + 102.659 + 21.961, 1.5);
+    EXPECT_NEAR(millimetres(boite(u"Académie"_s).left()), 10 + 1.588, 0.4);
+    EXPECT_NEAR(millimetres(boite(u":"_s).right()), 10 + 102.659 + 21.961, 1.5);
     // Texts hang from their top: the detail line starts right under the 30 mm header.
     const QRectF libelle = boite(u"Créances"_s);
-    EXPECT_NEAR(millimetres(libelle.top()), 6.35 + 30, 0.5);
-    EXPECT_LT(millimetres(libelle.bottom()), 6.35 + 30 + 6);
+    EXPECT_NEAR(millimetres(libelle.top()), 10 + 30, 0.5);
+    EXPECT_LT(millimetres(libelle.bottom()), 10 + 30 + 6);
+}
+
+// A page drawn from one edge of the sheet to the other prints scaled down inside the printable area of a
+// file (10 mm on every side of the A4 sheet), with every word of it.
+TEST(RenduPdfImprimable, UnePageQuiDebordeEstReduiteSansRienPerdre) {
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    TRapport rapport;
+    rapport.format.margeGauche = rapport.format.margeHaut = 0;
+    rapport.format.margeDroite = rapport.format.margeBas = 0;
+    TBande& detail = rapport.detail();
+    detail.hauteur = mm(210);
+    detail.ajouter<TEtiquette>(u"ppGauche"_s, mm(1), mm(1), u"Coin-gauche"_s);
+    detail.ajouter<TEtiquette>(u"ppDroite"_s, mm(240), mm(1), u"Coin-droit"_s, mm(56))->alignement =
+        Qt::AlignRight;
+    detail.ajouter<TEtiquette>(u"ppBas"_s, mm(1), mm(203), u"Bas-de-page"_s);
+    detail.ajouter<TTrait>(u"ppRegle"_s, mm(0.5), mm(100), mm(296), mm(1));
+    const QString chemin = dossier.filePath(u"bord.pdf"_s);
+    ASSERT_TRUE(TRenduPdf::ecrire(rapport.generer(), chemin));
+
+    const QString boites = lancer(u"pdftotext"_s, {u"-bbox"_s, chemin, u"-"_s});
+    static const QRegularExpression mot(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                       "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QStringList mots;
+    for (auto it = mot.globalMatch(boites); it.hasNext();) {
+        const auto trouve = it.next();
+        mots << trouve.captured(5);
+        const auto mm = [&trouve](int i) { return trouve.captured(i).toDouble() * 25.4 / 72.0; };
+        EXPECT_GE(mm(1), 9.9) << trouve.captured(5).toStdString();
+        EXPECT_GE(mm(2), 9.9) << trouve.captured(5).toStdString();
+        EXPECT_LE(mm(3), 287.1) << trouve.captured(5).toStdString();
+        EXPECT_LE(mm(4), 200.1) << trouve.captured(5).toStdString();
+    }
+    mots.sort();
+    EXPECT_EQ(mots, (QStringList{u"Bas-de-page"_s, u"Coin-droit"_s, u"Coin-gauche"_s}));
 }
 
 TEST(Polices, ArialEstServieParUnePoliceAuxMemesMetriques) {
