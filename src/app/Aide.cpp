@@ -1,7 +1,5 @@
 #include "Aide.h"
 
-#include "MessageKelm.h"
-
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -17,25 +15,44 @@ QString DossierExecutable() {
     return dossier;
 }
 
+QString& dossierDefini() {
+    static QString dossier;
+    return dossier;
+}
+
 } // namespace
 
-QString FichierAide() {
-    QString chemin = DossierExecutable() + QStringLiteral("aide/tavo.hlp");
+QString DossierPagesAide() {
+    if (!dossierDefini().isEmpty())
+        return dossierDefini();
+    QString chemin = DossierExecutable() + QStringLiteral("aide/");
     const qsizetype ancien = chemin.indexOf(QLatin1String("ravovazi/"), 0, Qt::CaseInsensitive);
     if (ancien >= 0)
         chemin.replace(ancien, 9, QStringLiteral("ziruzu/"));
     return chemin;
 }
 
-void AfficherAide(int /*contexte*/) {
-    const QString fichier = FichierAide();
-    if (!QFileInfo::exists(fichier)) {
-        AfficherMessage(QStringLiteral("Le fichier d'aide \"") + fichier +
-                            QStringLiteral("\" est introuvable."),
-                        mtWarning, mbOK);
-        return;
-    }
-    OuvrirDocument(fichier);
+void DefinirDossierPagesAide(const QString& dossier) {
+    dossierDefini() =
+        dossier.isEmpty() || dossier.endsWith(QLatin1Char('/')) ? dossier : dossier + QLatin1Char('/');
+}
+
+QString FichierAide() {
+    return DossierPagesAide() + QStringLiteral("index.html");
+}
+
+bool AideLivree() {
+    return QFileInfo::exists(FichierAide());
+}
+
+QString PageAide(int contexte) {
+    const QString page = DossierPagesAide() + QString::number(contexte) + QStringLiteral(".html");
+    return contexte > 0 && QFileInfo::exists(page) ? page : FichierAide();
+}
+
+void AfficherAide(int contexte) {
+    if (AideLivree())
+        OuvrirDocument(PageAide(contexte));
 }
 
 QString DossierAide() {

@@ -362,7 +362,9 @@ void TMainForm::SetTextePanneau(int panneau, const QString& texte) {
 void TMainForm::FormCreate() {
     TApplicationOrdanel::InstallerGestionnaire(
         [this](QObject* emetteur, const std::exception& erreur) { AppException(emetteur, erreur); });
-    InstallerAideMessages(AfficherAide);
+    // Without help pages, the help entries are hidden rather than failing at each use.
+    InstallerAideMessages(AideLivree() ? std::function<void(int)>(AfficherAide) : std::function<void(int)>());
+    MontrerAide();
     if (TFinApplication::Demandee())
         return;
     if (!dmMain->Connecter()) {
@@ -505,6 +507,7 @@ bool TMainForm::ActualiserMenus(bool premiereEntree) {
     }
     MajVisibiliteMenu(mmOrdanel);
     MajActivationMenu(mmOrdanel);
+    MontrerAide();
     const bool lecteur = LecteurPDFInstalle();
     DocumentationPDF->menuAction()->setEnabled(lecteur);
     if (lecteur) {
@@ -514,6 +517,13 @@ bool TMainForm::ActualiserMenus(bool premiereEntree) {
             ->setEnabled(QFileInfo::exists(DossierAide() + QStringLiteral("manuelvz.pdf")));
     }
     return ok;
+}
+
+void TMainForm::MontrerAide() {
+    const bool aide = AideInstallee();
+    QAction* touche = Action(QStringLiteral("ActionAide"));
+    touche->setVisible(aide && touche->isVisible());
+    findChild<QAction*>(QStringLiteral("Rubriquesdaide1"))->setVisible(aide);
 }
 
 bool TMainForm::MajVisibiliteMenu(QMenu* menu) {

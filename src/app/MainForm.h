@@ -132,6 +132,8 @@ private:
     // The rights where the action runs; a refusal is told to the user.
     bool ActionAutorisee(QAction* action);
     void MajMenuFenetre(QMenu* menu);
+    // The help entries (F1, "Rubriques d'aide") show only when the application has its help.
+    void MontrerAide();
     // Lays the child windows out one under the other (horizontal) or side by side.
     void Mosaique(bool horizontale);
     // Commits the release of a usage counter; a failure rolls back and is reported, and never blocks

@@ -67,6 +67,12 @@ void TBitBtn::setKind(TBitBtnKind kind) {
     m_modalResult = standard.resultat;
     setDefault(kind == bkOK);
     m_cancel = kind == bkCancel;
+    if (kind == bkHelp && !AideInstallee())
+        hide();
+}
+
+void TBitBtn::setVisible(bool visible) {
+    QPushButton::setVisible(visible && (m_kind != bkHelp || AideInstallee()));
 }
 
 void TBitBtn::setDefault(bool parDefaut) {

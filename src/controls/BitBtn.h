@@ -19,6 +19,8 @@
 // them outside this order. On a plain QDialog a button's modal result closes the dialog after OnClick, and
 // the handler cannot keep it open.
 //
+// A help button shows only while the application has a help to show (AideInstallee).
+//
 // Return presses the form's default button (Default, given by the OK kind), Esc its visible cancel button
 // (Cancel, given by the cancel kind). Several buttons may be marked default, as buttons are while a form
 // builds them; Qt keeps one, so when the one it keeps stops being default, another marked one takes over.
@@ -53,6 +55,8 @@ public:
     void setCancel(bool cancel) { m_cancel = cancel; }
     TButtonLayout GlyphLayout() const { return m_layout; }
     void setGlyphLayout(TButtonLayout layout);
+
+    void setVisible(bool visible) override;
 
 signals:
     // The screen's click handler, raised after the modal result was given to the form.

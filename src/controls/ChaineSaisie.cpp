@@ -24,7 +24,9 @@ void SortirLecturesSeulesDeLaTabulation(QWidget* racine) {
         if (!EstLectureSeule(champ))
             continue;
         // With the parts a compound field is made of (the line edit of a date).
-        for (QWidget* partie : champ->findChildren<QWidget*>() << champ) {
+        QList<QWidget*> parties = champ->findChildren<QWidget*>();
+        parties << champ;
+        for (QWidget* partie : std::as_const(parties)) {
             if (partie->focusPolicy() & Qt::TabFocus)
                 partie->setFocusPolicy(Qt::ClickFocus);
         }

@@ -80,6 +80,9 @@ void TAideEscForm::CreerBoutons(TMsgDlgButtons boutons) {
     for (const DefinitionBouton& definition : DefinitionsBoutons) {
         if (!boutons.testFlag(definition.bouton))
             continue;
+        // A help button with no help to show is left out.
+        if (definition.bouton == mbHelp && !AideInstallee())
+            continue;
         auto* bouton = new QPushButton(QString::fromUtf16(definition.libelle), this);
         bouton->setFixedWidth(LargeurBouton);
         bouton->setFixedHeight(std::max(HauteurBoutonMinimale, bouton->sizeHint().height()));

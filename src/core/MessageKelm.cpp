@@ -86,6 +86,10 @@ void InstallerAideMessages(std::function<void(int)> aide) {
     aideMessages() = std::move(aide);
 }
 
+bool AideInstallee() {
+    return static_cast<bool>(aideMessages());
+}
+
 void AfficherAideMessage(int contexte) {
     if (aideMessages())
         aideMessages()(contexte);

@@ -73,6 +73,8 @@ QString TitreMessage(TMsgDlgType type);
 TModalResult ResultatEchap(TMsgDlgButtons boutons);
 
 // What the Help button of a message does with the dialog's help context; nothing until the application
-// installs its help (an empty function goes back to nothing).
+// installs its help (an empty function goes back to nothing). Without an installed help, the help buttons
+// of the dialogs are not shown.
 void InstallerAideMessages(std::function<void(int)> aide);
 void AfficherAideMessage(int contexte);
+bool AideInstallee();

@@ -1,4 +1,5 @@
 #include "About.h"
+#include "Aide.h"
 #include "ApplicationOrdanel.h"
 #include "CEdit.h"
 #include "EnregistreurJournal.h"
@@ -18,6 +19,7 @@
 #include "UBoutonsKelm.h"
 #include "UGlobals.h"
 #include "UUtils.h"
+#include "support/OuverturesEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include <QMenuBar>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -573,12 +576,31 @@ TEST_F(FenetrePrincipale, AProposEtAide) {
     EXPECT_EQ(aPropos.Version->text(), QStringLiteral("Version 14.1.1 du 18 novembre 2016"));
     EXPECT_EQ(aPropos.size(), QSize(303, 205));
 
-    // No help file in a build folder: the user is told where it was looked for.
+    // No help pages beside the test program: no help entry, and F1 neither opens nor complains.
+    TOuverturesEssai bureau;
     Demarrer();
-    Action("ActionAide")->trigger();
-    ASSERT_EQ(m_messages.messages().size(), 1);
-    EXPECT_TRUE(m_messages.unique().texte.startsWith(QStringLiteral("Le fichier d'aide \"")));
-    EXPECT_TRUE(m_messages.unique().texte.contains(QStringLiteral("/aide/tavo.hlp")));
+    EXPECT_FALSE(Action("ActionAide")->isVisible());
+    EXPECT_FALSE(m_fenetre->findChild<QAction*>(QStringLiteral("Rubriquesdaide1"))->isVisible());
+    m_fenetre->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_fenetre.get()));
+    QTest::keyClick(m_fenetre.get(), Qt::Key_F1);
+    EXPECT_TRUE(bureau.fichiers.isEmpty());
+    EXPECT_TRUE(m_messages.messages().isEmpty()) << m_messages.textes().join(u'|').toStdString();
+}
+
+// With the help pages the build ships, F1 shows the main window's page and the menu the contents.
+TEST_F(FenetrePrincipale, LAideLivreeSOuvreSurLaPageDeLEcran) {
+    DefinirDossierPagesAide(QStringLiteral(ORDANEL_PAGES_AIDE));
+    TOuverturesEssai bureau;
+    Demarrer();
+    EXPECT_TRUE(Action("ActionAide")->isVisible());
+    m_fenetre->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_fenetre.get()));
+    QTest::keyClick(m_fenetre.get(), Qt::Key_F1);
+    m_fenetre->findChild<QAction*>(QStringLiteral("Rubriquesdaide1"))->trigger();
+    EXPECT_EQ(bureau.fichiers.join(u' ').toStdString(), "3.html index.html");
+    EXPECT_TRUE(m_messages.messages().isEmpty()) << m_messages.textes().join(u'|').toStdString();
+    DefinirDossierPagesAide({});
 }
 
 // The first-start dialog gives back its path and the button pressed.

@@ -22,6 +22,8 @@ namespace {
 
 // Every control of the kit on one form, shown offscreen: each can be shown and drawn.
 TEST(Galerie, EveryControlCanBeShown) {
+    // With a help to show, as in the application: help buttons show then.
+    InstallerAideMessages([](int) {});
     TCForm form;
     form.setWindowTitle(QStringLiteral("Galerie"));
     auto* grille = new QGridLayout(&form);
@@ -84,6 +86,7 @@ TEST(Galerie, EveryControlCanBeShown) {
         EXPECT_TRUE(controle->isVisible()) << controle->metaObject()->className();
         EXPECT_FALSE(controle->grab().isNull()) << controle->metaObject()->className();
     }
+    InstallerAideMessages({});
 }
 
 TEST(Galerie, FolderPickerCanBeShown) {

@@ -102,7 +102,11 @@ TEST(DialogueMessage, BoutonsDansLOrdreAvecLeursLibellesEtResultats) {
     TMsgDlgButtons tous;
     for (const CasBouton& c : cas)
         tous |= c.bouton;
+    // The help button stands last, and only when the application has a help to show.
+    EXPECT_EQ(TAideEscForm(QStringLiteral("Texte"), mtWarning, tous | mbHelp, 0).Boutons().size(), 10);
+    InstallerAideMessages([](int) {});
     TAideEscForm ensemble(QStringLiteral("Texte"), mtWarning, tous | mbHelp, 0);
+    InstallerAideMessages(nullptr);
     ASSERT_EQ(ensemble.Boutons().size(), 11);
     EXPECT_EQ(ensemble.Boutons().last()->text(), QStringLiteral("&Aide"));
     for (qsizetype i = 0; i < 10; ++i) {
@@ -126,6 +130,7 @@ TEST(DialogueMessage, LeBoutonAideMontreLAideDuContexteSansFermer) {
     InstallerAideMessages([&montre](int contexte) { montre = contexte; });
     TAideEscForm dialogue(QStringLiteral("Texte"), mtInformation, mbOK | mbHelp, 921);
     dialogue.show();
+    ASSERT_EQ(dialogue.Boutons().size(), 2);
     dialogue.Boutons().last()->click();
     InstallerAideMessages(nullptr);
     EXPECT_EQ(montre, 921);

@@ -22,6 +22,7 @@ template <class Form> void Montrer(Form& form, TFormAcces acces) {
 }
 
 TEST(TfrmCModeleDetail, TheAccessModeSetsCaptionPanelAndButtons) {
+    InstallerAideMessages([](int) {});
     struct Cas {
         TFormAcces acces;
         const char* caption;
@@ -49,6 +50,16 @@ TEST(TfrmCModeleDetail, TheAccessModeSetsCaptionPanelAndButtons) {
         EXPECT_EQ(!detail.btAnnuler->isHidden(), c.okAnnuler) << c.caption;
         EXPECT_EQ(!detail.btFermer->isHidden(), !c.okAnnuler) << c.caption;
         EXPECT_FALSE(detail.btAide->isHidden()) << c.caption;
+        // Without a help to show, Aide is never shown.
+        InstallerAideMessages({});
+        TfrmDetailEssai sansAide;
+        sansAide.setFormAcces(c.acces);
+        sansAide.AppliquerFormAcces();
+        sansAide.show();
+        sansAide.btAide->show();
+        EXPECT_FALSE(sansAide.btAide->isVisible()) << c.caption;
+        sansAide.close();
+        InstallerAideMessages([](int) {});
 
         TfrmDetailAppliquerEssai appliquer;
         appliquer.setFormAcces(c.acces);
@@ -63,6 +74,7 @@ TEST(TfrmCModeleDetail, TheAccessModeSetsCaptionPanelAndButtons) {
         EXPECT_FALSE(editer.btEditer->isHidden()) << c.caption;
         EXPECT_EQ(!editer.btOk->isHidden(), c.okAnnuler) << c.caption;
     }
+    InstallerAideMessages({});
 }
 
 TEST(TfrmCModeleDetail, TheLevelOfTheActionGivesTheAccessMode) {
