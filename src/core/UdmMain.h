@@ -143,6 +143,9 @@ private:
     void AppelerProcedure(const QString& procedure);
     void PreparerNouvelIdentifiant();
     void PreparerVerrou();
+    // Why a connection failed, in French, for the user; a server error's own text goes to the log.
+    QString RaisonEchec(const std::exception& erreur, const QString& base, const QString& utilisateur,
+                        const QString& localisation);
 
     QString m_nomConnexion;
     QString m_nomConnexionLurv;

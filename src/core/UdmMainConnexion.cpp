@@ -2,6 +2,7 @@
 
 #include "ChampsRequete.h"
 #include "ConnexionMySql.h"
+#include "EchecConnexion.h"
 #include "Exceptions.h"
 #include "FichierIni.h"
 #include "Horloge.h"
@@ -132,10 +133,24 @@ bool TdmMain::Connecter() {
                                            "Administration de Kelm"),
                             mtWarning, mbOK);
         else
-            AfficherMessage(QStringLiteral("Connexion à la BD impossible : ") + TexteErreur(erreur), mtError,
-                            mbOK);
+            AfficherMessage(QStringLiteral("Connexion à la BD impossible : ") +
+                                RaisonEchec(erreur, m_parametres.Base, m_parametres.Utilisateur,
+                                            QStringLiteral("TdmMain.Connecter")),
+                            mtError, mbOK);
     }
     return false;
+}
+
+QString TdmMain::RaisonEchec(const std::exception& erreur, const QString& base, const QString& utilisateur,
+                             const QString& localisation) {
+    const auto* serveur = dynamic_cast<const EMyError*>(&erreur);
+    if (!serveur)
+        return TexteErreur(erreur);
+    // The driver's own words, in English, are for whoever looks after the server.
+    ServerLog.AddMsgError(QStringLiteral("VZAL : Connexion à la BD impossible : ") + serveur->Message(),
+                          localisation);
+    return RaisonEchecConnexion(*serveur,
+                                {ServeurBDD, m_parametres.Port, m_parametres.Socket, base, utilisateur});
 }
 
 bool TdmMain::VerifierVersionBase(const QString& prefixe) {
@@ -256,7 +271,8 @@ bool TdmMain::ConnecterBaseLurv() {
         if (erreur.ErrorCode() == 1049 || erreur.ErrorCode() == 1045)
             return false;
         AfficherMessage(QStringLiteral("Connexion à la BD (Lurv importée) impossible : \n") +
-                            erreur.Message(),
+                            RaisonEchec(erreur, MyDatabaseTavo().databaseName(), MyDatabaseTavo().userName(),
+                                        QStringLiteral("TdmMain.ConnecterBaseLurv")),
                         mtError, mbOK);
     }
     return false;

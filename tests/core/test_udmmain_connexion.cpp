@@ -106,16 +106,55 @@ TEST_F(Connexion, VersionEtConstantes) {
     }
 }
 
-TEST_F(Connexion, ConnexionRefuseeSansMontrerLeMotDePasse) {
-    m_installation.EcrireFichier(QStringLiteral("connexion.ini"),
-                                 "[Base]\nPort=" + TestDatabase::port().toUtf8() +
-                                     "\nMotDePasse=\"pas-le-bon-42\"\n");
-    EXPECT_FALSE(Connecter());
-    const MessageAffiche message = m_messages.unique();
-    EXPECT_EQ(message.type, mtError);
-    EXPECT_TRUE(message.texte.startsWith(QStringLiteral("Connexion à la BD impossible : ")))
-        << message.texte.toStdString();
-    EXPECT_FALSE(message.texte.contains(QStringLiteral("pas-le-bon-42")));
+// A connection that fails keeps the French message and says why in French; the driver's English text
+// goes to the log only, and the password nowhere.
+TEST_F(Connexion, UnEchecDeConnexionDitSaRaisonEnFrancais) {
+    // Nothing listens on port 1 of this machine.
+    const QByteArray portFerme = "1";
+    struct Cas {
+        const char* nom;
+        QByteArray connexion;
+        QString raison;
+        const char* pilote; // in the log line
+    };
+    const QByteArray port = TestDatabase::port().toUtf8();
+    const QByteArray motDePasse = TestDatabase::motDePasse().toUtf8();
+    const Cas cas[] = {
+        {"mot de passe refusé", "[Base]\nPort=" + port + "\nMotDePasse=\"pas-le-bon-42\"\n",
+         QStringLiteral("le serveur refuse l'accès au compte « DARAVEDI2016 » : son nom ou son mot de passe "
+                        "n'est pas celui que le serveur connaît."),
+         "Access denied"},
+        {"serveur absent", "[Base]\nPort=" + portFerme + "\nMotDePasse=\"pas-le-bon-42\"\n",
+         QStringLiteral("le serveur de base de données ne répond pas à l'adresse « 127.0.0.1 », port ") +
+             QString::fromLatin1(portFerme) +
+             QStringLiteral(". Vérifiez qu'il est démarré et joignable depuis ce poste."),
+         "Can't connect"},
+        {"base inconnue", "[Base]\nPort=" + port + "\nBase=kelm2099\nMotDePasse=\"" + motDePasse + "\"\n",
+         // The account sees only its own databases: the server answers as for a database refused to it.
+         QStringLiteral("la base « kelm2099 » est absente du serveur « 127.0.0.1 », ou le compte "
+                        "« DARAVEDI2016 » n'y a pas accès."),
+         "kelm2099"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        m_messages.vider();
+        m_installation.EcrireFichier(QStringLiteral("connexion.ini"), c.connexion);
+        EXPECT_FALSE(Connecter());
+        const MessageAffiche message = m_messages.unique();
+        EXPECT_EQ(message.type, mtError);
+        EXPECT_EQ(message.texte.toStdString(),
+                  (QStringLiteral("Connexion à la BD impossible : ") + c.raison).toStdString());
+        EXPECT_FALSE(message.texte.contains(QStringLiteral("pas-le-bon-42")));
+        m_session.reset();
+        const QList<LigneJournal> lignes = m_installation.LignesJournal();
+        ASSERT_FALSE(lignes.isEmpty());
+        const LigneJournal& ligne = lignes.constLast();
+        EXPECT_TRUE(ligne.Texte.startsWith(QStringLiteral("VZAL : Connexion à la BD impossible : ")))
+            << ligne.Texte.toStdString();
+        EXPECT_TRUE(ligne.Texte.contains(QString::fromLatin1(c.pilote))) << ligne.Texte.toStdString();
+        EXPECT_EQ(ligne.Emplacement, QStringLiteral("TdmMain.Connecter"));
+        EXPECT_FALSE(ligne.Texte.contains(QStringLiteral("pas-le-bon-42")));
+    }
 }
 
 // An incomplete installation: one warning, no connection attempt, and the end of the run is requested.
