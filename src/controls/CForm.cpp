@@ -1,6 +1,7 @@
 #include "CForm.h"
 
 #include "BitBtn.h"
+#include "CadreDialogue.h"
 #include "ChaineSaisie.h"
 #include "SaisieDates.h"
 
@@ -30,6 +31,12 @@ void TCForm::setModalResult(TModalResult resultat) {
 void TCForm::AppliquerResultatModal() {
     if (m_modalResult != mrNone && isVisible())
         done(m_modalResult);
+}
+
+void TCForm::setVisible(bool visible) {
+    if (visible)
+        DemanderCadreFixe(this);
+    QDialog::setVisible(visible);
 }
 
 int TCForm::exec() {

@@ -21,6 +21,7 @@ class TBitBtn;
 // - Keyboard: read-only fields are out of the Tab chain, and at its first show the form opens on the first
 //   field of its input zone (ZoneDeSaisie) that the user can change, unless the screen has already put the
 //   focus there. Date fields are left with one Tab (SaisieDates.h).
+// - A form of fixed size has a close icon only in its frame (CadreDialogue.h).
 class TCForm : public QDialog {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ public:
     void setModalResult(TModalResult resultat);
 
     int exec() override;
+    void setVisible(bool visible) override;
     void done(int resultat) override;
     void accept() override;
     void reject() override;

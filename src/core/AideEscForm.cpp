@@ -1,5 +1,7 @@
 #include "AideEscForm.h"
 
+#include "CadreDialogue.h"
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,6 +134,13 @@ void TAideEscForm::Disposer(const QString& texte) {
 
 void TAideEscForm::BoutonAideClick() {
     AfficherAideMessage(HelpContext);
+}
+
+void TAideEscForm::setVisible(bool visible) {
+    // Its size is fixed: a close icon only.
+    if (visible)
+        DemanderCadreFixe(this);
+    QDialog::setVisible(visible);
 }
 
 void TAideEscForm::reject() {

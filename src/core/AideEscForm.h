@@ -31,6 +31,7 @@ public:
 
     // Closing the window by its frame answers Cancel, as any closed modal window does.
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     void keyPressEvent(QKeyEvent* evenement) override;
