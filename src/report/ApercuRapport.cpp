@@ -181,6 +181,10 @@ bool TfrmApercuRapport::eventFilter(QObject* objet, QEvent* evenement) {
         return false;
     if (evenement->type() == QEvent::KeyPress)
         return Touche(*static_cast<QKeyEvent*>(evenement));
+    // A zoom that fits the page to the window follows the room the window gives it.
+    if (evenement->type() == QEvent::Resize && widget == m_defilement->viewport() &&
+        m_zoom->currentData().toDouble() <= 0)
+        actualiser();
     if (evenement->type() == QEvent::Wheel && (widget == m_vue || widget == m_defilement->viewport()))
         return Molette(*static_cast<QWheelEvent*>(evenement));
     return false;

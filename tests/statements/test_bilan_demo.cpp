@@ -8,6 +8,8 @@
 #include "UdmEtatMenus.h"
 #include "support/DocumentLu.h"
 
+#include <ZoneImprimable.h>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -44,6 +46,25 @@ TEST_F(BilanDemo, LeMenuPermetLeBilan) {
     EXPECT_TRUE(bilan.PieceEditee(ordanel.Id(), QStringLiteral("6")));
     EXPECT_FALSE(bilan.PieceEditee(ordanel.Id(), QStringLiteral("7")));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
+}
+
+// Every page of the balance sheet prints inside the printable area of the A4 sheet (10 mm at least on
+// each side): its rules, drawn 5 to 6 mm from the edges, bring the page down a little, never off the sheet.
+TEST_F(BilanDemo, ChaquePageTientDansLaZoneImprimableDuA4) {
+    TdmBilan bilan;
+    bilan.Initialiser(false);
+    const TDocumentRapport document = bilan.pprDocument.generer();
+    ASSERT_GE(document.nombrePages(), 2);
+    for (const TPageRapport& page : document.pages) {
+        SCOPED_TRACE(page.numeroAbsolu);
+        EXPECT_EQ(page.format.papier, QPageSize::A4);
+        const TCadrage cadrage = CadrageImprimable(page);
+        const QRectF place = cadrage.place(EtenduePage(page));
+        const QRectF zone = ZoneImprimable(page.format);
+        EXPECT_TRUE(zone.adjusted(-1, -1, 1, 1).contains(place))
+            << place.left() << ", " << place.top() << " - " << place.right() << ", " << place.bottom();
+        EXPECT_GT(cadrage.echelle, 0.95);
+    }
 }
 
 // On the installation's layout, the assets equal the liabilities to the cent, for the year and for the
