@@ -1,5 +1,6 @@
 #include "UdmMain.h"
 
+#include "DossierPrive.h"
 #include "FichierIni.h"
 #include "GestionMessages.h"
 #include "RacineParametres.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QThread>
+
+#include <unistd.h>
 
 TdmMain* dmMain = nullptr;
 
@@ -74,7 +77,7 @@ const QString SectionUtilisateur = QStringLiteral("Kelm\\USER");
 } // namespace
 
 void TdmMain::dmMainCreate() {
-    InitRepertoireTravail();
+    const QString refusTravail = InitRepertoireTravail();
     const QString fichierIniDefaut = TRacineParametres::Fichier(TitreApplication() + QStringLiteral(".ini"));
     const QString cleApplication = CleKelm + QStringLiteral("\\VZAL\\") + TitreApplication();
 
@@ -85,6 +88,14 @@ void TdmMain::dmMainCreate() {
     registre.FermerCle();
     ServerLog.SetActive(true);
     ServerLogGlobal = &ServerLog;
+    // Nothing of the run may be written where another user could read or replace it.
+    if (!refusTravail.isEmpty()) {
+        ServerLog.AddMsgError(QStringLiteral("VZAL : ") + refusTravail,
+                              QStringLiteral("TdmMain.dmMainCreate"));
+        AfficherMessage(refusTravail, mtError, mbOK);
+        TFinApplication::Demander();
+        return;
+    }
     const QString ouvertureImpossible = QStringLiteral("VZAL : Ouverture impossible de \"");
     if (registre.OuvrirCle(CleKelm, true)) {
         if (!registre.OuvrirCle(cleApplication, true))
@@ -163,7 +174,8 @@ void TdmMain::GererErreur(std::exception& erreur, int message, const QString& lo
     ::GererErreur(erreur, message, localisation, log);
 }
 
-void InitRepertoireTravail() {
+QString InitRepertoireTravail() {
+    RepertoireTravail.clear();
     QString temporaire = QDir::tempPath().trimmed();
     if (!temporaire.endsWith(QLatin1Char('/')))
         temporaire += QLatin1Char('/');
@@ -174,18 +186,20 @@ void InitRepertoireTravail() {
         temporaire.clear();
     if (temporaire.isEmpty() || temporaire == QLatin1String("/"))
         temporaire = QStringLiteral("/tmp/");
-    RepertoireTravail = temporaire + QStringLiteral("kelm/TAVO2016/");
-    QDir().mkpath(RepertoireTravail);
+    // The temporary folder is shared by every user of the machine: each one works in a folder of his own
+    // that nobody else may enter, named after his user number.
+    const QString personnel = temporaire + QStringLiteral("kelm-%1/").arg(geteuid());
+    const QString travail = personnel + QStringLiteral("TAVO2016/");
+    for (const QString& dossier : {personnel, travail}) {
+        const QString refus = TDossierPrive::Preparer(dossier);
+        if (!refus.isEmpty())
+            return refus;
+    }
+    RepertoireTravail = travail;
+    return {};
 }
 
 void ViderRepertoireTravail() {
-    if (RepertoireTravail.isEmpty())
-        return;
-    QDir dossier(RepertoireTravail);
-    const QStringList fichiers =
-        dossier.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& fichier : fichiers)
-        dossier.remove(fichier);
-    // Removed only when nothing else is left in it.
-    QDir().rmdir(RepertoireTravail);
+    if (!RepertoireTravail.isEmpty())
+        TDossierPrive::Vider(RepertoireTravail, QStringLiteral("*.tmp"));
 }

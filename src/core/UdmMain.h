@@ -165,7 +165,8 @@ extern TdmMain* dmMain;
 // month), as Qt writes it.
 QString ConvertirFormatDate(const QString& format);
 
-// The run's working folder for temporary files: created at start-up, emptied of its "*.tmp" files and
-// removed at the end of the run.
-void InitRepertoireTravail();
+// The run's working folder for temporary files, private to the user: created at start-up, emptied of its
+// "*.tmp" files and removed at the end of the run. InitRepertoireTravail gives why the folder cannot be
+// used (in French; empty when it can), and then leaves RepertoireTravail empty.
+QString InitRepertoireTravail();
 void ViderRepertoireTravail();

@@ -1,3 +1,4 @@
+#include "DossierPrive.h"
 #include "EnregistreurMessages.h"
 #include "Exceptions.h"
 #include "Horloge.h"
@@ -14,6 +15,11 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -286,31 +292,146 @@ TEST_F(Connexion, BaseLurvAbsente) {
     EXPECT_FALSE(TFinApplication::Demandee());
 }
 
-// The run's working folder: its "*.tmp" files go at the end of the run, and the folder with them unless
-// something else is left in it.
-TEST(RepertoireTravail, CreeEtVide) {
-    QTemporaryDir temporaire;
-    const QByteArray avant = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temporaire.path().toUtf8());
-    InitRepertoireTravail();
-    EXPECT_EQ(RepertoireTravail, temporaire.path() + QStringLiteral("/kelm/TAVO2016/"));
-    ASSERT_TRUE(QDir(RepertoireTravail).exists());
-    for (const QString& nom :
-         {QStringLiteral("a.tmp"), QStringLiteral(".b.tmp"), QStringLiteral("garde.txt")}) {
-        QFile fichier(RepertoireTravail + nom);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+// ---- The run's working folder
+
+// A temporary folder shared by every user of the machine, as /tmp is: the test's TMPDIR while it lives.
+class DossierTemporaire : public ::testing::Test {
+protected:
+    inline static const QString Gardes[] = {QStringLiteral("a garder.tmp"),
+                                            QStringLiteral("TAVO2016/a garder.tmp")};
+
+    void SetUp() override {
+        m_avant = qgetenv("TMPDIR");
+        qputenv("TMPDIR", m_temporaire.path().toUtf8());
+        ASSERT_TRUE(m_exterieur.isValid());
+        // A folder of the user outside the working folder, with files the clean-up must not touch, one
+        // where a link planted in the user's folder's place would lead it.
+        ASSERT_TRUE(QDir(m_exterieur.path()).mkdir(QStringLiteral("TAVO2016")));
+        for (const QString& nom : Gardes)
+            Ecrire(m_exterieur.filePath(nom));
     }
+    void TearDown() override {
+        RepertoireTravail.clear();
+        TFinApplication::Oublier();
+        if (m_avant.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_avant);
+    }
+
+    QString Personnel() const { return m_temporaire.filePath(QStringLiteral("kelm-%1").arg(geteuid())); }
+    QString Travail() const { return Personnel() + QStringLiteral("/TAVO2016"); }
+    bool ExterieurIntact() const {
+        return QFile::exists(m_exterieur.filePath(QStringLiteral("a garder.tmp")));
+    }
+
+    static void Ecrire(const QString& chemin) {
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << chemin.toStdString();
+    }
+    static mode_t Mode(const QString& chemin) {
+        struct stat infos {};
+        return lstat(QFile::encodeName(chemin).constData(), &infos) == 0 ? infos.st_mode & 07777 : 0;
+    }
+
+    QTemporaryDir m_temporaire;
+    QTemporaryDir m_exterieur;
+    QByteArray m_avant;
+};
+
+// The folder is the user's own, closed to others; its "*.tmp" files go at the end of the run, links among
+// them without what they name, and the folder with them unless something else is left in it.
+TEST_F(DossierTemporaire, PriveEtVideSansSuivreLesLiens) {
+    ASSERT_EQ(InitRepertoireTravail(), QString());
+    EXPECT_EQ(RepertoireTravail, Travail() + u'/');
+    EXPECT_EQ(Mode(Personnel()), 0700u);
+    EXPECT_EQ(Mode(Travail()), 0700u);
+    for (const char* nom : {"a.tmp", ".b.tmp", "garde.txt"})
+        Ecrire(RepertoireTravail + QString::fromLatin1(nom));
+    ASSERT_TRUE(QFile::link(m_exterieur.filePath(QStringLiteral("a garder.tmp")),
+                            RepertoireTravail + QStringLiteral("lien.tmp")));
+    ASSERT_TRUE(QFile::link(m_exterieur.path(), RepertoireTravail + QStringLiteral("dossier.tmp")));
     ViderRepertoireTravail();
-    EXPECT_EQ(QDir(RepertoireTravail).entryList(QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(RepertoireTravail)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("garde.txt")});
+    EXPECT_TRUE(ExterieurIntact());
     QFile::remove(RepertoireTravail + QStringLiteral("garde.txt"));
     ViderRepertoireTravail();
-    EXPECT_FALSE(QDir(RepertoireTravail).exists());
-    EXPECT_TRUE(QDir(temporaire.path() + QStringLiteral("/kelm")).exists());
-    if (avant.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", avant);
+    EXPECT_FALSE(QDir(Travail()).exists());
+    // A second run finds its folder as it left it.
+    EXPECT_EQ(InitRepertoireTravail(), QString());
+}
+
+// What another user may have planted under the shared folder is refused, with the reason, and the
+// clean-up then touches nothing.
+TEST_F(DossierTemporaire, CeQuUnAutreAPlanteEstRefuse) {
+    struct Cas {
+        const char* nom;
+        std::function<void()> planter;
+        const char* raison;
+        bool administrateurSeulement;
+    };
+    const Cas cas[] = {
+        {"a link in the user's folder's place",
+         [this] { ASSERT_TRUE(QFile::link(m_exterieur.path(), Personnel())); }, "c'est un lien symbolique",
+         false},
+        {"a link in the working folder's place",
+         [this] {
+             ASSERT_TRUE(QDir().mkdir(Personnel(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+             ASSERT_TRUE(QFile::link(m_exterieur.path(), Travail()));
+         },
+         "c'est un lien symbolique", false},
+        {"a folder others may enter",
+         [this] {
+             ASSERT_TRUE(QDir().mkdir(Personnel()));
+             ASSERT_EQ(chmod(QFile::encodeName(Personnel()).constData(), 0755), 0);
+         },
+         "d'autres utilisateurs peuvent y accéder", false},
+        {"a file", [this] { Ecrire(Personnel()); }, "ce n'est pas un dossier", false},
+        {"another user's folder",
+         [this] {
+             ASSERT_TRUE(QDir().mkdir(Personnel(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+             ASSERT_EQ(chown(QFile::encodeName(Personnel()).constData(), 65534, 65534), 0);
+         },
+         "il appartient à un autre utilisateur", true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        if (c.administrateurSeulement && geteuid() != 0)
+            continue; // only the administrator can give a folder to another user
+        QFile::remove(Travail());
+        QFile::remove(Personnel());
+        QDir(Personnel()).removeRecursively();
+        c.planter();
+        const QString refus = InitRepertoireTravail();
+        EXPECT_TRUE(refus.contains(QString::fromUtf8(c.raison))) << refus.toStdString();
+        EXPECT_TRUE(refus.contains(QStringLiteral("« ") + m_temporaire.path())) << refus.toStdString();
+        EXPECT_EQ(RepertoireTravail, QString());
+        ViderRepertoireTravail();
+        // What the link names, or the foreign folder, is left as it was.
+        TDossierPrive::Vider(Travail(), QStringLiteral("*"));
+        EXPECT_TRUE(ExterieurIntact());
+        EXPECT_TRUE(QFileInfo::exists(Personnel()));
+    }
+}
+
+// A start-up whose working folder is refused says why and ends before anything else.
+TEST_F(DossierTemporaire, DemarrageRefuse) {
+    ASSERT_TRUE(QFile::link(m_exterieur.path(), Personnel()));
+    InstallationEssai installation;
+    EnregistreurMessages messages;
+    TdmMain session;
+    session.dmMainCreate();
+    EXPECT_TRUE(TFinApplication::Demandee());
+    const MessageAffiche message = messages.unique();
+    EXPECT_TRUE(message.texte.startsWith(QStringLiteral("Le dossier « ") + Personnel()))
+        << message.texte.toStdString();
+    EXPECT_EQ(message.type, mtError);
+    const QList<LigneJournal> lignes = installation.LignesJournal();
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_EQ(lignes.at(0).Texte, QStringLiteral("VZAL : ") + message.texte);
+    EXPECT_TRUE(ExterieurIntact());
 }
 
 // Display texts of result fields: a NULL shows nothing, not a zero or a default date.
