@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CModeleDataModule.h"
+#include "Exceptions.h"
 #include "MessageKelm.h"
 #include "ParametresConnexion.h"
 #include "ServerLog.h"
@@ -160,6 +161,16 @@ private:
 };
 
 extern TdmMain* dmMain;
+
+// SQL condition: the text of `colonne` equals the value bound to `parametre` (":NAME"), letter case
+// ignored and accents kept. Both sides are upper-cased in one character set: the latin1 column's own rules
+// leave œ and ÿ as they are, the typed text's make them Œ and Ÿ. A typed character that latin1 cannot hold
+// then simply matches nothing, where comparing the two sides' own collations fails the statement.
+QString EgalSansCasseSql(const QString& colonne, const QString& parametre);
+
+// The server's error number of a failed statement (0 when the failure was not the server's). A statement
+// that carries a password reports only this: the server's text quotes the value it refused.
+int NumeroErreurServeur(const std::exception& erreur);
 
 // The date format of the constants, written with the original's letters ("dd/mm/yyyy", "mm" being the
 // month), as Qt writes it.

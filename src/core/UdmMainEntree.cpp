@@ -38,6 +38,17 @@ QString IdCourant() {
 
 // ---- Login and the user's profile
 
+QString EgalSansCasseSql(const QString& colonne, const QString& parametre) {
+    return QStringLiteral("UPPER(CONVERT(%1 USING utf8mb4)) COLLATE utf8mb4_bin = "
+                          "UPPER(CONVERT(%2 USING utf8mb4)) COLLATE utf8mb4_bin")
+        .arg(colonne, parametre);
+}
+
+int NumeroErreurServeur(const std::exception& erreur) {
+    const auto* serveur = dynamic_cast<const EMyError*>(&erreur);
+    return serveur ? serveur->ErrorCode() : 0;
+}
+
 bool TdmMain::ExisteUtilisateurs() {
     try {
         QSqlQuery requete = Requete();
@@ -69,19 +80,26 @@ bool TdmMain::ExisteAgence() {
 
 bool TdmMain::VerifierUtilisateur(const QString& nom, const QString& motDePasse) {
     QSqlQuery requete = Requete();
-    Executer(
-        requete,
-        QStringLiteral("SELECT U.UTILISATEUR_ID FROM UTILISATEURS U "
-                       "JOIN ACCEDE A ON A.UTILISATEUR_ID = U.UTILISATEUR_ID "
-                       "JOIN PROFILS P ON P.PROFIL_ID = A.PROFIL_ID "
-                       "JOIN DONNE_ACCES DA ON DA.PROFIL_ID = P.PROFIL_ID "
-                       "JOIN LIGNES_MENUS LM ON LM.LIGNE_MENU_ID = DA.LIGNE_MENU_ID "
-                       "JOIN MODULES M ON M.MODULE_ID = LM.MODULE_ID "
-                       "WHERE UPPER(U.NOM) = UPPER(:NOM) AND UPPER(U.MOT_DE_PASSE) = UPPER(:MOT_DE_PASSE) "
-                       "AND M.MODULE_ID = :MODULE_ID LIMIT 1"),
-        {{QStringLiteral(":NOM"), nom.trimmed()},
-         {QStringLiteral(":MOT_DE_PASSE"), motDePasse.trimmed()},
-         {QStringLiteral(":MODULE_ID"), ModuleOrdanel}});
+    try {
+        Executer(requete,
+                 QStringLiteral("SELECT U.UTILISATEUR_ID FROM UTILISATEURS U "
+                                "JOIN ACCEDE A ON A.UTILISATEUR_ID = U.UTILISATEUR_ID "
+                                "JOIN PROFILS P ON P.PROFIL_ID = A.PROFIL_ID "
+                                "JOIN DONNE_ACCES DA ON DA.PROFIL_ID = P.PROFIL_ID "
+                                "JOIN LIGNES_MENUS LM ON LM.LIGNE_MENU_ID = DA.LIGNE_MENU_ID "
+                                "JOIN MODULES M ON M.MODULE_ID = LM.MODULE_ID WHERE ") +
+                     EgalSansCasseSql(QStringLiteral("U.NOM"), QStringLiteral(":NOM")) +
+                     QStringLiteral(" AND ") +
+                     EgalSansCasseSql(QStringLiteral("U.MOT_DE_PASSE"), QStringLiteral(":MOT_DE_PASSE")) +
+                     QStringLiteral(" AND M.MODULE_ID = :MODULE_ID LIMIT 1"),
+                 {{QStringLiteral(":NOM"), nom.trimmed()},
+                  {QStringLiteral(":MOT_DE_PASSE"), motDePasse.trimmed()},
+                  {QStringLiteral(":MODULE_ID"), ModuleOrdanel}});
+    } catch (const std::exception& erreur) {
+        const int numero = NumeroErreurServeur(erreur);
+        throw EMyError(numero,
+                       QStringLiteral("erreur %1 du serveur à la vérification de l'utilisateur").arg(numero));
+    }
     if (!Suivant(requete))
         return false;
     UtilisateurSession() = std::make_unique<TUser>(requete.value(0).toInt(), nom, motDePasse);

@@ -3,16 +3,23 @@
 #include "ServerLog.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
-#include "UdmTavoModIBSql.h"
+#include "UdmMain.h"
 
 TdmParamAppli::TdmParamAppli(QObject* owner) : TdmTavoModIB(owner) {}
 
 bool TdmParamAppli::MotPasseReconnu(const QString& motPasse) {
-    return TdmModeleModule::ExisteDonnees(
-        QStringLiteral("SELECT 1 FROM UTILISATEURS WHERE UTILISATEUR_ID = :UTILISATEUR_ID"
-                       " AND UPPER(MOT_DE_PASSE) = UPPER(:MOT_DE_PASSE)"),
-        {{QStringLiteral(":UTILISATEUR_ID"), UtilisateurCourant->Id()},
-         {QStringLiteral(":MOT_DE_PASSE"), motPasse.trimmed()}});
+    try {
+        return TdmModeleModule::ExisteDonnees(
+            QStringLiteral("SELECT 1 FROM UTILISATEURS WHERE UTILISATEUR_ID = :UTILISATEUR_ID AND ") +
+                EgalSansCasseSql(QStringLiteral("MOT_DE_PASSE"), QStringLiteral(":MOT_DE_PASSE")),
+            {{QStringLiteral(":UTILISATEUR_ID"), UtilisateurCourant->Id()},
+             {QStringLiteral(":MOT_DE_PASSE"), motPasse.trimmed()}});
+    } catch (const std::exception& erreur) {
+        const int numero = NumeroErreurServeur(erreur);
+        throw EMyError(
+            numero,
+            QStringLiteral("Le mot de passe n'a pas pu être vérifié (erreur %1 du serveur).").arg(numero));
+    }
 }
 
 void TdmParamAppli::MajMotPasse(const QString& nouveau) {
@@ -29,11 +36,12 @@ void TdmParamAppli::MajMotPasse(const QString& nouveau) {
                                   {{QStringLiteral(":MOT_DE_PASSE"), nouveau},
                                    {QStringLiteral(":UTILISATEUR_ID"), UtilisateurCourant->Id()}});
     } catch (const std::exception& erreur) {
+        const int numero = NumeroErreurServeur(erreur);
         if (ServerLogGlobal)
-            ServerLogGlobal->AddMsgWarning(QStringLiteral("TESMO : impossible de modifier le mot de passe"),
-                                           CalculsSql::TexteErreur(erreur) +
-                                               QStringLiteral(" TfrmParamAppli.MajMotPasse"));
-        throw;
+            ServerLogGlobal->AddMsgWarning(
+                QStringLiteral("TESMO : impossible de modifier le mot de passe"),
+                QStringLiteral("erreur %1 TfrmParamAppli.MajMotPasse").arg(numero));
+        throw EMyError(numero, QStringLiteral("Le mot de passe n'a pas pu être enregistré."));
     }
 }
 

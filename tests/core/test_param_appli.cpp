@@ -1,8 +1,10 @@
 #include "EnregistreurJournal.h"
+#include "Exceptions.h"
 #include "FixtureComptable.h"
 #include "TestDatabase.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
+#include "UdmMain.h"
 #include "UdmParamAppli.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,43 @@ TEST(MotDePasseUtilisable, UnMotDePasseEntoureDeBlancsEstRefuse) {
             << '"' << c.nouveau << '"';
 }
 
+// Every letter of French and the euro sign: saved as typed, then recognised at the login and as the old
+// password in any letter case, the accents counting. Latin-1 upper-cases neither œ nor ÿ, the typed text's
+// character set does.
+TEST_F(MotDePasse, LesLettresDuFrancaisEtLEuroSontEnregistreesPuisReconnues) {
+    const QString nom = QStringLiteral("Bœuf%1").arg(id);
+    f->Executer(QStringLiteral("UPDATE UTILISATEURS SET NOM = :N WHERE UTILISATEUR_ID = :ID"),
+                {{QStringLiteral("N"), nom}, {QStringLiteral("ID"), id}});
+    f->Inserer(QStringLiteral("ACCEDE"), {{QStringLiteral("UTILISATEUR_ID"), id},
+                                          {QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("0690002B")},
+                                          {QStringLiteral("PROFIL_ID"), 1}});
+    struct Cas {
+        const char* enregistre;
+        const char* saisi;
+        bool reconnu;
+    };
+    const Cas cas[] = {
+        {"cœur", "CŒUR", true},       {"Œuvre", "œuvre", true},   {"L'Haÿ", "l'haŸ", true},
+        {"ægide", "ÆGIDE", true},     {"garçon", "GARÇON", true}, {"àâäèéêë", "ÀÂÄÈÉÊË", true},
+        {"îïôöùûü", "ÎÏÔÖÙÛÜ", true}, {"Élève", "élève", true},   {"prix€10", "PRIX€10", true},
+        {"Élève", "eleve", false}, // accents are not letter case
+        {"naïf", "naif", false},
+    };
+    for (const Cas& c : cas) {
+        const QString enregistre = QString::fromUtf8(c.enregistre);
+        const QString saisi = QString::fromUtf8(c.saisi);
+        SCOPED_TRACE(c.enregistre);
+        UtilisateurCourant = utilisateur.get();
+        dmMain->StartTrans();
+        module.MajMotPasse(enregistre);
+        dmMain->CommitTrans();
+        EXPECT_EQ(Stocke(), enregistre);
+        EXPECT_EQ(module.MotPasseReconnu(saisi), c.reconnu) << c.saisi;
+        EXPECT_EQ(dmMain->VerifierUtilisateur(nom.toUpper(), saisi), c.reconnu) << c.saisi;
+        EXPECT_TRUE(dmMain->VerifierUtilisateur(nom, enregistre));
+    }
+}
+
 // The column holds 30 characters: a longer text is refused by the server.
 TEST_F(MotDePasse, UnEchecDEcritureEstJournaliseSansLeMotDePasse) {
     EnregistreurJournal journal;
@@ -109,6 +148,27 @@ TEST_F(MotDePasse, UnEchecDEcritureEstJournaliseSansLeMotDePasse) {
     EXPECT_TRUE(ligne.Emplacement.endsWith(QStringLiteral(" TfrmParamAppli.MajMotPasse")))
         << ligne.Emplacement.toStdString();
     EXPECT_FALSE(ligne.Emplacement.contains(tropLong));
+    EXPECT_EQ(Stocke(), QStringLiteral("Secret1"));
+}
+
+// A password that the server refuses never shows or logs any of its characters: the server's text quotes
+// it from the first character Latin-1 cannot hold; only the error number is logged.
+TEST_F(MotDePasse, UnRefusNeMontreNiNeJournaliseAucunFragment) {
+    EnregistreurJournal journal;
+    const QString refuse = QStringLiteral("cléЖtail");
+    dmMain->StartTrans();
+    try {
+        module.MajMotPasse(refuse);
+        ADD_FAILURE() << "the server took a character that Latin-1 cannot hold";
+    } catch (const EMyError& erreur) {
+        EXPECT_EQ(erreur.Message(), QStringLiteral("Le mot de passe n'a pas pu être enregistré."));
+        EXPECT_EQ(erreur.ErrorCode(), 1366);
+    }
+    dmMain->RollbackTrans();
+    const LigneJournal ligne = journal.unique();
+    EXPECT_EQ(ligne.Emplacement, QStringLiteral("erreur 1366 TfrmParamAppli.MajMotPasse"));
+    for (const QString& fragment : {QStringLiteral("tail"), QStringLiteral("Ж"), QStringLiteral("\\x")})
+        EXPECT_FALSE(ligne.versTexte().contains(fragment)) << ligne.versTexte().toStdString();
     EXPECT_EQ(Stocke(), QStringLiteral("Secret1"));
 }
 
