@@ -7,6 +7,7 @@
 #include "ServerLog.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -85,7 +86,13 @@ public:
     // --- The last user name and the usage counters
     QString LireDernierUtilisateur() const;
     void EcrireDernierUtilisateur(const QString& nom);
+    // Raises (delta > 0) or lowers this application's usage counter of the establishment. A raise also
+    // takes this run's server lock on the establishment ("ordanel_entree:" followed by the database and the
+    // identifier), which the server frees when the run's connection ends however the run ends; the lowering
+    // releases it. True when the counter changed.
     bool MajNbUtilisateurs(const QString& etablissementId, int delta);
+    // The name of that lock, in SQL, for the establishment identifier `etablissement` (an expression).
+    static QString VerrouEntreeSql(const QString& etablissement);
 
     // --- Login and the user's profile
     bool ExisteUtilisateurs();
@@ -104,7 +111,9 @@ public:
     // (ETABLISSEMENT_ID, PATRONYME, RANG), on `qrSelectEtab`.
     void SelectRegie(QSqlQuery& qrSelectEtab);
     // Some establishment of the group (its support and every establishment attached to it) is open in
-    // this application or a sibling one; `exclureCourant` leaves the session establishment out.
+    // this application or a sibling one; `exclureCourant` leaves the session establishment out. This
+    // application's counters of the group are first brought back to the number of runs that still hold the
+    // establishment's lock (at most one): a run that crashed or was killed left its counter raised.
     bool EtablissementOccupe(const QString& etablissementId, bool exclureCourant);
     // Raises this run's usage counter of the establishment unless its group is busy (false then). Two runs
     // of this application never interleave the test and the raise.
@@ -147,6 +156,10 @@ private:
     // Why a connection failed, in French, for the user; a server error's own text goes to the log.
     QString RaisonEchec(const std::exception& erreur, const QString& base, const QString& utilisateur,
                         const QString& localisation);
+    // SELECT fonction(the establishment's lock name, followed by `suite`); its answer, -1 for NULL.
+    int AppelVerrouEntree(const QString& fonction, const QString& etablissementId, const QString& suite);
+    void TenirEtablissement(const QString& etablissementId);
+    void RelacherEtablissement(const QString& etablissementId);
 
     QString m_nomConnexion;
     QString m_nomConnexionLurv;
@@ -158,6 +171,7 @@ private:
     std::unique_ptr<QSqlQuery> m_qrVerrouON;
     std::unique_ptr<QSqlQuery> m_qrVerrouOFF;
     bool m_detruit = false;
+    QSet<QString> m_etablissementsTenus; // whose lock this run holds
 };
 
 extern TdmMain* dmMain;

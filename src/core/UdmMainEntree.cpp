@@ -171,10 +171,25 @@ void TdmMain::SelectRegie(QSqlQuery& qrSelectEtab) {
 }
 
 bool TdmMain::EtablissementOccupe(const QString& etablissementId, bool exclureCourant) {
+    // Held already when the raise of a counter follows (the lock is counted per connection).
+    const TVerrouServeur verrou(MyConnection(), VerrouOccupation);
     QSqlQuery support = Requete();
     Executer(support, QStringLiteral("SELECT ETABLISSEMENT_ID FROM SACD_SANS_PJ WHERE SACD_ID = :ID LIMIT 1"),
              {{QStringLiteral(":ID"), etablissementId}});
     const QString groupe = Suivant(support) ? DroiteSansBlancs(support.value(0).toString()) : etablissementId;
+
+    // Only ever lowered: a run lowers its counter before it releases its lock.
+    const QString vivants = QStringLiteral("(IS_USED_LOCK(") +
+                            VerrouEntreeSql(QStringLiteral("RTRIM(E.ETABLISSEMENT_ID)")) +
+                            QStringLiteral(") IS NOT NULL)");
+    QSqlQuery remise = Requete();
+    Executer(remise,
+             QStringLiteral("UPDATE ETABLISSEMENTS E SET E.NB_UTIL_TAVO = ") + vivants +
+                 QStringLiteral(" WHERE (E.ETABLISSEMENT_ID = :SUPPORT OR E.ETABLISSEMENT_ID IN "
+                                "(SELECT SACD_ID FROM SACD_SANS_PJ WHERE ETABLISSEMENT_ID = :SUPPORT)) "
+                                "AND E.NB_UTIL_TAVO > ") +
+                 vivants,
+             {{QStringLiteral(":SUPPORT"), groupe}});
 
     const QString occupe =
         QStringLiteral("(E.NB_UTIL_TAVO > 0 OR E.NB_UTIL_TESMO > 0 OR E.NB_UTIL_LURV > 0)") +

@@ -193,12 +193,54 @@ QString TdmMain::GetTexteMontant(const QVariant& valeur) {
 bool TdmMain::MajNbUtilisateurs(const QString& etablissementId, int delta) {
     if (etablissementId.isEmpty())
         return true;
+    // A counter this run raises is always backed by its lock on the establishment: the busy test brings
+    // back the counters of runs that ended without releasing them.
+    if (delta > 0)
+        TenirEtablissement(etablissementId);
     QSqlQuery requete = Requete();
-    Executer(requete,
-             delta > 0 ? QStringLiteral("UPDATE ETABLISSEMENTS SET NB_UTIL_TAVO = NB_UTIL_TAVO + 1 "
-                                        "WHERE ETABLISSEMENT_ID = :ID")
-                       : QStringLiteral("UPDATE ETABLISSEMENTS SET NB_UTIL_TAVO = NB_UTIL_TAVO - 1 "
-                                        "WHERE ETABLISSEMENT_ID = :ID AND NB_UTIL_TAVO > 0"),
-             {{QStringLiteral(":ID"), etablissementId}});
+    try {
+        Executer(requete,
+                 delta > 0 ? QStringLiteral("UPDATE ETABLISSEMENTS SET NB_UTIL_TAVO = NB_UTIL_TAVO + 1 "
+                                            "WHERE ETABLISSEMENT_ID = :ID")
+                           : QStringLiteral("UPDATE ETABLISSEMENTS SET NB_UTIL_TAVO = NB_UTIL_TAVO - 1 "
+                                            "WHERE ETABLISSEMENT_ID = :ID AND NB_UTIL_TAVO > 0"),
+                 {{QStringLiteral(":ID"), etablissementId}});
+    } catch (const std::exception&) {
+        if (delta > 0)
+            RelacherEtablissement(etablissementId);
+        throw;
+    }
+    // Released once the counter is down: a busy test between the two finds the lock still held and the
+    // counter already lowered, which it leaves as it is.
+    if (delta <= 0)
+        RelacherEtablissement(etablissementId);
     return requete.numRowsAffected() > 0;
+}
+
+QString TdmMain::VerrouEntreeSql(const QString& etablissement) {
+    return QStringLiteral("CONCAT('ordanel_entree:', DATABASE(), ':', %1)").arg(etablissement);
+}
+
+int TdmMain::AppelVerrouEntree(const QString& fonction, const QString& etablissementId,
+                               const QString& suite) {
+    QSqlQuery appel = Requete();
+    Executer(appel,
+             QStringLiteral("SELECT %1(%2%3)").arg(fonction, VerrouEntreeSql(QStringLiteral(":ID")), suite),
+             {{QStringLiteral(":ID"), etablissementId}});
+    return Suivant(appel) && !appel.isNull(0) ? appel.value(0).toInt() : -1;
+}
+
+void TdmMain::TenirEtablissement(const QString& etablissementId) {
+    if (m_etablissementsTenus.contains(etablissementId))
+        return;
+    // Taken by another live run: the busy test that comes first refuses such an establishment.
+    if (AppelVerrouEntree(QStringLiteral("GET_LOCK"), etablissementId, QStringLiteral(", 0")) != 1)
+        throw Exception(QStringLiteral("L'établissement %1 est tenu par une autre session du Ordanel.")
+                            .arg(etablissementId));
+    m_etablissementsTenus.insert(etablissementId);
+}
+
+void TdmMain::RelacherEtablissement(const QString& etablissementId) {
+    if (m_etablissementsTenus.remove(etablissementId))
+        AppelVerrouEntree(QStringLiteral("RELEASE_LOCK"), etablissementId, QString());
 }

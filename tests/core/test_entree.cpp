@@ -1,6 +1,7 @@
 #include "EnregistreurMessages.h"
 #include "Exceptions.h"
 #include "FixtureComptable.h"
+#include "InstallationEssai.h"
 #include "TestDatabase.h"
 #include "TypeDefs.h"
 #include "UEntreeEtablissement.h"
@@ -10,11 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -598,27 +603,37 @@ TEST_F(Entree, MenusRefuses) {
 }
 
 // The group of an establishment (its support and the establishments attached to it) is busy when any of
-// them is open in this application or a sibling one.
+// them is open in this application or a sibling one. In this application, a counter counts only while the
+// run that raised it lives: one left raised by a run that ended without lowering it is brought back.
 TEST_F(Entree, GroupeOccupe) {
     struct Cas {
         const char* nom;
         QString choisi;
         QString occupe;
         const char* colonne;
+        bool vivant; // raised by a run that still holds the establishment (this application only)
         bool refuse;
     };
     const Cas cas[] = {
-        {"annex budget, support in general accounting", Annexe, Agence, "NB_UTIL_TESMO", true},
-        {"support, annex budget in budget accounting", Agence, Annexe, "NB_UTIL_LURV", true},
-        {"support, annex budget in this application", Agence, Annexe, "NB_UTIL_TAVO", true},
-        {"outside the group", College, Annexe, "NB_UTIL_TESMO", false},
+        {"annex budget, support in general accounting", Annexe, Agence, "NB_UTIL_TESMO", false, true},
+        {"support, annex budget in budget accounting", Agence, Annexe, "NB_UTIL_LURV", false, true},
+        {"support, annex budget in this application", Agence, Annexe, "NB_UTIL_TAVO", true, true},
+        {"annex budget, support left by an ended run", Annexe, Agence, "NB_UTIL_TAVO", false, false},
+        {"outside the group", College, Annexe, "NB_UTIL_TESMO", false, false},
     };
     for (const Cas& c : cas) {
         TestDatabase::executerSql(
             QStringLiteral("UPDATE ETABLISSEMENTS SET NB_UTIL_TAVO = 0, NB_UTIL_TESMO = 0, "
-                           "NB_UTIL_LURV = 0; UPDATE ETABLISSEMENTS SET %1 = 1 "
-                           "WHERE ETABLISSEMENT_ID = '%2'")
-                .arg(QLatin1String(c.colonne), c.occupe));
+                           "NB_UTIL_LURV = 0"));
+        std::unique_ptr<TdmMain> autreRun;
+        if (c.vivant) {
+            autreRun = f->Installation().OuvrirSession(QStringLiteral("autre-run"));
+            autreRun->MajNbUtilisateurs(c.occupe, 1);
+        } else {
+            TestDatabase::executerSql(
+                QStringLiteral("UPDATE ETABLISSEMENTS SET %1 = 1 WHERE ETABLISSEMENT_ID = '%2'")
+                    .arg(QLatin1String(c.colonne), c.occupe));
+        }
         Demarrer();
         m_fenetre = FenetreEssai();
         m_messages.vider();
@@ -626,7 +641,77 @@ TEST_F(Entree, GroupeOccupe) {
         EXPECT_EQ(m_messages.textes().contains(Occupe), c.refuse) << c.nom;
         EXPECT_EQ(m_fenetre.Quitte, c.refuse ? QStringList{QString()} : QStringList()) << c.nom;
         EXPECT_EQ(Compteur(c.choisi), c.refuse ? 0 : 1) << c.nom;
+        EXPECT_EQ(Compteur(c.occupe), c.vivant ? 1 : 0) << c.nom;
+        if (!c.refuse)
+            dmMain->MajNbUtilisateurs(c.choisi, -1);
     }
+}
+
+// ---- A run killed while it holds an establishment
+
+// Another run of the application, in a child process: it enters the establishment named by
+// ORDANEL_TEST_RUN_TUE as the entry does (busy test, lock and counter), says "PRET" with its connection's
+// number, then waits to be killed. Run only by RunTue below.
+TEST(RunEnfant, DISABLED_EntrerPuisAttendre) {
+    const QString etablissement = qEnvironmentVariable("ORDANEL_TEST_RUN_TUE");
+    ASSERT_FALSE(etablissement.isEmpty());
+    InstallationEssai installation;
+    const std::unique_ptr<TdmMain> session = installation.OuvrirSession();
+    ASSERT_TRUE(session->OccuperEtablissement(etablissement));
+    QSqlQuery numero(session->MyConnection());
+    ASSERT_TRUE(numero.exec(QStringLiteral("SELECT CONNECTION_ID()")) && numero.next());
+    std::printf("PRET %d\n", numero.value(0).toInt());
+    std::fflush(stdout);
+    QThread::sleep(120);
+}
+
+// A run killed while it held an establishment leaves its counter raised; the next entry is not refused
+// and finds the counter at this run's own 1.
+TEST_F(Entree, UnRunTueNeBloquePasLEtablissement) {
+    f->CreerOrdanel(College);
+    QProcess enfant;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert(QStringLiteral("ORDANEL_TEST_RUN_TUE"), College);
+    enfant.setProcessEnvironment(environnement);
+    enfant.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=RunEnfant.DISABLED_EntrerPuisAttendre")});
+    int connexion = 0;
+    for (int i = 0; i < 300 && connexion == 0 && enfant.state() != QProcess::NotRunning; ++i) {
+        enfant.waitForReadyRead(100);
+        while (enfant.canReadLine()) {
+            const QString ligne = QString::fromUtf8(enfant.readLine()).trimmed();
+            if (ligne.startsWith(QLatin1String("PRET ")))
+                connexion = ligne.mid(5).toInt();
+        }
+    }
+    ASSERT_NE(connexion, 0) << "the child run never entered: " << enfant.readAll().toStdString();
+    EXPECT_EQ(Compteur(College), 1);
+
+    // Busy while the other run lives.
+    Demarrer();
+    Entrer(College);
+    EXPECT_EQ(m_messages.textes(), QStringList{Occupe});
+    EXPECT_EQ(Compteur(College), 1);
+
+    kill(static_cast<pid_t>(enfant.processId()), SIGKILL);
+    ASSERT_TRUE(enfant.waitForFinished(10000));
+    // The server ends the dead run's connection, and frees its lock, once it sees the socket closed.
+    const QString fin =
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(connexion);
+    for (int i = 0; i < 100 && Nombre(fin) > 0; ++i)
+        QThread::msleep(100);
+    ASSERT_EQ(Nombre(fin), 0);
+    EXPECT_EQ(Compteur(College), 1); // nobody lowered it
+
+    Demarrer();
+    m_fenetre = FenetreEssai();
+    m_messages.vider();
+    Entrer(College);
+    EXPECT_FALSE(m_messages.textes().contains(Occupe)) << m_messages.textes().join(u'|').toStdString();
+    EXPECT_TRUE(m_fenetre.Quitte.isEmpty());
+    EXPECT_EQ(Compteur(College), 1);
+    EXPECT_EQ(m_entree->EtablissementTenu(), College);
 }
 
 // The dialog's busy test leaves the session establishment out: this run's own counter does not make its
@@ -766,6 +851,7 @@ TEST_F(Entree, TestDOccupationEtCompteurIndivisibles) {
     const QString etab = NouvelEtablissement();
     f->CreerOrdanel(etab);
     Demarrer();
+    std::atomic<bool> entre{false};
     AutreSession autre([&](TdmMain& session) {
         QSqlQuery verrou(session.MyConnection());
         verrou.exec(QStringLiteral("SELECT GET_LOCK('ordanel_occupation', 30)"));
@@ -774,9 +860,13 @@ TEST_F(Entree, TestDOccupationEtCompteurIndivisibles) {
             QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock'"));
         session.MajNbUtilisateurs(etab, 1);
         verrou.exec(QStringLiteral("SELECT RELEASE_LOCK('ordanel_occupation')"));
+        // The other run lives on while this one enters: a counter only counts while its run lives.
+        for (int i = 0; i < 300 && !entre; ++i)
+            QThread::msleep(100);
     });
     Attendre(autre.Pret);
     Entrer(etab);
+    entre = true;
     autre.Terminer();
     ASSERT_TRUE(autre.Connectee());
     EXPECT_EQ(m_messages.textes(), QStringList{Occupe});
