@@ -1,5 +1,7 @@
 #include "FichierIni.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 TFichierIni::TFichierIni(const QString& fichier)
@@ -61,6 +63,14 @@ QString TFichierIni::LireTexte(const QString& section, const QString& cle, const
 bool TFichierIni::EcrireTexte(const QString& section, const QString& cle, const QString& valeur) {
     if (!m_settings.isWritable())
         return false;
+    // Created readable by its owner only (settings may hold accounts and paths nobody else needs); an
+    // existing file keeps its rights, which the writing of the settings preserves.
+    if (!QFileInfo::exists(m_fichier)) {
+        QDir().mkpath(QFileInfo(m_fichier).absolutePath());
+        QFile nouveau(m_fichier);
+        if (!nouveau.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+            return false;
+    }
     m_settings.setValue(Chemin(section, cle), valeur);
     m_settings.sync();
     return m_settings.status() == QSettings::NoError;

@@ -55,8 +55,9 @@ std::optional<QString> desechapper(QStringView champ) {
     return texte;
 }
 
+// A new log file is readable by its owner only: its lines name users, establishments and errors.
 bool ouvrirEnAjout(QFile& fichier) {
-    return fichier.open(QIODevice::WriteOnly | QIODevice::Append);
+    return fichier.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +60,25 @@ TEST_F(ClientJournal, UneLigneParMessageAvecNiveauUtilisateurEmplacementEtTexte)
     ASSERT_TRUE(brut.open(QIODevice::ReadOnly));
     EXPECT_EQ(brut.readAll().count('\n'), 5);
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// The lines name users, establishments and errors: a new log file is its owner's alone, whatever the
+// process's file-creation mask; a file the installation prepared keeps its rights.
+TEST_F(ClientJournal, UnNouveauFichierNEstLisibleQueParSonProprietaire) {
+    const mode_t masque = umask(0);
+    client.SetActive(true);
+    client.AddMsgInfo(QStringLiteral("premier"), QString());
+    EXPECT_EQ(QFile::permissions(fichier),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    const QString partage = m_dossier.filePath(QStringLiteral("partage.log"));
+    QFile prepare(partage);
+    ASSERT_TRUE(prepare.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    prepare.close();
+    client.SetFileName(partage);
+    client.AddMsgInfo(QStringLiteral("second"), QString());
+    umask(masque);
+    EXPECT_EQ(TJournalFichier(partage).Lire().size(), 1);
+    EXPECT_TRUE(QFile::permissions(partage) & QFile::ReadGroup);
 }
 
 TEST_F(ClientJournal, AjouteALaSuiteDuFichierExistant) {

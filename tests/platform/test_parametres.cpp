@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 class Parametres : public ::testing::Test {
@@ -42,6 +44,35 @@ TEST_F(Parametres, FichierIniEcritALaMain) {
     EXPECT_EQ(ini.LireTexte(QStringLiteral("TAVO2016"), QStringLiteral("ABSENT"), QStringLiteral("défaut")),
               QStringLiteral("défaut"));
     EXPECT_FALSE(ini.SectionExiste(QStringLiteral("TAVO2017")));
+}
+
+// A settings file the application creates is its owner's alone, whatever the process's file-creation
+// mask, in a folder it creates if need be; one the installation prepared keeps its rights when written.
+TEST_F(Parametres, UnFichierCreeNEstLisibleQueParSonProprietaire) {
+    const mode_t masque = umask(0);
+    const QString nouveau = Chemin(QStringLiteral("dossier/Ordanel.ini"));
+    TFichierIni ini(nouveau);
+    EXPECT_TRUE(
+        ini.EcrireTexte(QStringLiteral("Kelm\\USER"), QStringLiteral("USER"), QStringLiteral("DUPONT")));
+    TRegistre registre(Chemin(QStringLiteral("registre.ini")));
+    ASSERT_TRUE(registre.OuvrirCle(QStringLiteral("\\SOFTWARE\\Brennor\\Kelm"), true));
+    EXPECT_TRUE(registre.EcrireTexte(QStringLiteral("INI_TAVO"), QStringLiteral("/etc/kelm/tavo.ini")));
+    Ecrire(QStringLiteral("partage.ini"), "[TAVO2016]\nSRV=serveur\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(Chemin(QStringLiteral("partage.ini")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    TFichierIni partage(Chemin(QStringLiteral("partage.ini")));
+    EXPECT_TRUE(
+        partage.EcrireTexte(QStringLiteral("TAVO2016"), QStringLiteral("TMP"), QStringLiteral("/srv")));
+    umask(masque);
+    const auto proprietaire = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    EXPECT_EQ(QFile::permissions(nouveau), proprietaire);
+    EXPECT_EQ(QFile::permissions(Chemin(QStringLiteral("registre.ini"))), proprietaire);
+    EXPECT_TRUE(QFile::permissions(Chemin(QStringLiteral("partage.ini"))) & QFile::ReadOther);
+    EXPECT_EQ(TFichierIni(nouveau).LireTexte(QStringLiteral("Kelm\\USER"), QStringLiteral("USER")),
+              QStringLiteral("DUPONT"));
+    EXPECT_EQ(partage.LireTexte(QStringLiteral("TAVO2016"), QStringLiteral("SRV")),
+              QStringLiteral("serveur"));
 }
 
 TEST_F(Parametres, FichierIniSectionAvecBarreOblique) {
