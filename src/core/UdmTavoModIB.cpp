@@ -46,6 +46,7 @@ TdmTavoModIB::TdmTavoModIB(QObject* owner) : TCDataModule(owner) {
     pprDocument.formatMontant = &TdmTavoModIB::ppDBMontantFormat;
     pprDocument.avantImpression = [this] { pprDocumentBeforePrint(); };
     pprDocument.impressionTerminee = [this] { pprDocumentPrintingComplete(); };
+    pprDocument.echecImpression = [this](const QString& cause) { pprDocumentPrintingFailed(cause); };
 
     TBande& entete = pprDocument.entete();
     entete.hauteur = mm(53.446);
@@ -163,6 +164,15 @@ void TdmTavoModIB::pprDocumentBeforePrint() {
 
 void TdmTavoModIB::pprDocumentPrintingComplete() {
     Imprime = true;
+}
+
+void TdmTavoModIB::pprDocumentPrintingFailed(const QString& cause) {
+    const QString texte =
+        QStringLiteral("Le document « %1 » n'a pas été imprimé : %2.").arg(pprDocument.nomDocument, cause);
+    if (ServerLogGlobal)
+        ServerLogGlobal->AddMsgError(QStringLiteral("VZAL : ") + texte,
+                                     QStringLiteral("TdmTavoModIB.pprDocumentPrintingFailed"));
+    AfficherMessage(texte, mtError, mbOK);
 }
 
 QString TdmTavoModIB::ppDBMontantFormat(const QVariant& valeur) {

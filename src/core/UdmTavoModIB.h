@@ -155,6 +155,9 @@ public:
     void pprDocumentBeforePrint();
     // A job to a printer completed.
     void pprDocumentPrintingComplete();
+    // A job that did not reach its printer or file: the user is told and the failure logged; the printed
+    // flag stays down.
+    void pprDocumentPrintingFailed(const QString& cause);
     // A report amount: nothing for NULL, otherwise the amount as the application shows amounts.
     static QString ppDBMontantFormat(const QVariant& valeur);
     // The piece number is never shown in the common header; mode 1 also hides the ministry, the

@@ -171,8 +171,9 @@ void TfrmApercuRapport::actualiser() {
 }
 
 void TfrmApercuRapport::imprimer() {
-    if (IImprimante::courante().imprimer(m_document, this) && surImpressionTerminee)
-        surImpressionTerminee();
+    const TResultatImpression resultat = IImprimante::courante().imprimer(m_document, this);
+    if (surImpression)
+        surImpression(resultat);
 }
 
 bool TfrmApercuRapport::eventFilter(QObject* objet, QEvent* evenement) {

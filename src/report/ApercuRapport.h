@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Imprimante.h"
 #include "PageRapport.h"
 
 #include <QDialog>
@@ -29,7 +30,7 @@ private:
 };
 
 // The preview of a laid-out document: modal, maximised, with page navigation, zoom and printing. The
-// user may print as often as he likes; each job that completes is reported to surImpressionTerminee.
+// user may print as often as he likes; what became of each job is reported to surImpression.
 //
 // Reading it from the keyboard or the wheel, wherever the focus is in the preview: PageDown shows the rest
 // of the page, then the top of the next one; PageUp the way back (to the bottom of the previous page);
@@ -40,7 +41,7 @@ class TfrmApercuRapport final : public QDialog {
 public:
     TfrmApercuRapport(const TDocumentRapport& document, QWidget* parent = nullptr);
 
-    std::function<void()> surImpressionTerminee;
+    std::function<void(const TResultatImpression&)> surImpression;
 
     // Shows the preview modally; returns when it is closed.
     void afficher(bool maximise = true);

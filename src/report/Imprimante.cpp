@@ -2,6 +2,7 @@
 
 #include "PeintrePage.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -36,23 +37,31 @@ std::unique_ptr<IImprimante> IImprimante::installer(std::unique_ptr<IImprimante>
     return precedente;
 }
 
-bool TImprimanteSysteme::imprimer(const TDocumentRapport& document, QWidget* parent) {
+TResultatImpression TImprimanteSysteme::imprimer(const TDocumentRapport& document, QWidget* parent) {
+    using TEtat = TResultatImpression::TEtat;
     if (document.pages.isEmpty())
-        return false;
+        return TResultatImpression::echec(QStringLiteral("le document n'a aucune page"));
     QPrinter imprimante(QPrinter::HighResolution);
     imprimante.setDocName(document.nomDocument);
     imprimante.setFullPage(true);
     imprimante.setPageLayout(document.pages.front().format.versQPageLayout());
 
     QPrintDialog dialogue(&imprimante, parent);
-    dialogue.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialogue.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialogue.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialogue.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialogue.setMinMax(1, document.nombrePages());
     if (dialogue.exec() != QDialog::Accepted)
-        return false;
-    if (imprimante.outputFormat() != QPrinter::NativeFormat || !imprimante.isValid())
-        return false;
+        return {};
+    const bool fichier = imprimante.outputFormat() == QPrinter::PdfFormat;
+    const QString destination =
+        fichier
+            ? QStringLiteral("le fichier « %1 »").arg(QDir::toNativeSeparators(imprimante.outputFileName()))
+            : QStringLiteral("l'imprimante « %1 »").arg(imprimante.printerName());
+    if (!fichier && !imprimante.isValid())
+        return TResultatImpression::echec(QStringLiteral("aucune imprimante n'est utilisable"));
+    if (fichier && imprimante.outputFileName().isEmpty())
+        return TResultatImpression::echec(QStringLiteral("aucun fichier n'a été choisi"));
 
     int premiere = 1;
     int derniere = document.nombrePages();
@@ -61,24 +70,30 @@ bool TImprimanteSysteme::imprimer(const TDocumentRapport& document, QWidget* par
         derniere = std::min(derniere, imprimante.toPage());
     }
     if (premiere > derniere)
-        return false;
+        return TResultatImpression::echec(QStringLiteral("les pages demandées n'existent pas"));
     imprimante.setPageLayout(document.pages[premiere - 1].format.versQPageLayout());
     QPainter peintre;
     if (!peintre.begin(&imprimante))
-        return false;
+        return TResultatImpression::echec(destination + QStringLiteral(" n'a pas accepté le document"));
     TPeintrePage rendu(peintre, TPeintrePage::resolution(imprimante.resolution()));
     for (int numero = premiere; numero <= derniere; ++numero) {
         const TPageRapport& page = document.pages[numero - 1];
         if (numero > premiere) {
             imprimante.setPageLayout(page.format.versQPageLayout());
-            if (!imprimante.newPage())
-                return false;
+            if (!imprimante.newPage()) {
+                peintre.end();
+                return TResultatImpression::echec(destination +
+                                                  QStringLiteral(" a refusé la page %1").arg(numero));
+            }
         }
         rendu.setMarges(MargesPeripherique(imprimante));
         rendu.peindre(page);
     }
     const bool termine = peintre.end() && imprimante.printerState() != QPrinter::Error &&
                          imprimante.printerState() != QPrinter::Aborted;
-    // A document counts as printed only when all of it was: a range of pages is a reprint.
-    return termine && premiere == 1 && derniere == document.nombrePages();
+    if (!termine)
+        return TResultatImpression::echec(destination + QStringLiteral(" n'a pas terminé l'impression"));
+    if (fichier)
+        return {TEtat::Fichier, {}};
+    return {premiere == 1 && derniere == document.nombrePages() ? TEtat::Imprime : TEtat::Partiel, {}};
 }

@@ -66,17 +66,20 @@ TDocumentRapport TRapport::generer(const IMetriquesTexte& metriques) {
 void TRapport::imprimer(QWidget* parent) {
     const TDocumentRapport document = generer();
     if (peripherique == TPeripherique::Imprimante) {
-        if (IImprimante::courante().imprimer(document, parent) && impressionTerminee)
-            impressionTerminee();
+        rendreCompte(IImprimante::courante().imprimer(document, parent));
         return;
     }
     TfrmApercuRapport apercu(document, parent);
     apercu.setWindowTitle(legendeApercu);
-    apercu.surImpressionTerminee = [this] {
-        if (impressionTerminee)
-            impressionTerminee();
-    };
+    apercu.surImpression = [this](const TResultatImpression& resultat) { rendreCompte(resultat); };
     apercu.afficher(apercuMaximise);
+}
+
+void TRapport::rendreCompte(const TResultatImpression& resultat) {
+    if (resultat.etat == TResultatImpression::TEtat::Imprime && impressionTerminee)
+        impressionTerminee();
+    else if (resultat.etat == TResultatImpression::TEtat::Echec && echecImpression)
+        echecImpression(resultat.cause);
 }
 
 TRapportCombine::TRapportCombine(QString nom) : TRapport(std::move(nom)) {

@@ -2,6 +2,7 @@
 
 #include "ElementsRapport.h"
 #include "EtatImpression.h"
+#include "Imprimante.h"
 #include "MetriquesTexte.h"
 #include "PageRapport.h"
 #include "SourceDonnees.h"
@@ -129,12 +130,14 @@ public:
     TElement* element(const QString& nom);
     template <class T> T* element(const QString& nom) { return dynamic_cast<T*>(element(nom)); }
 
-    // Handlers: before each layout ("before print"), at the start and the end of each page, and when a
-    // job sent to a printer completed (never after a preview alone).
+    // Handlers: before each layout ("before print"), at the start and the end of each page, when a job
+    // sent to a printer completed (never after a preview alone, a file or some pages only), and when a job
+    // failed (never for a cancelled dialog), with what went wrong.
     std::function<void()> avantImpression;
     TEvenementImpression debutPage;
     TEvenementImpression finPage;
     std::function<void()> impressionTerminee;
+    std::function<void(const QString& cause)> echecImpression;
 
     TDocumentRapport generer(const IMetriquesTexte& metriques = TMetriquesQt::standard());
 
@@ -143,6 +146,9 @@ public:
     void imprimer(QWidget* parent = nullptr);
 
 private:
+    // Calls the handler that the job's outcome calls for.
+    void rendreCompte(const TResultatImpression& resultat);
+
     QString m_nom;
     TBande m_titre;
     TBande m_entete;

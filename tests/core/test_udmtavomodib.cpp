@@ -1,6 +1,7 @@
 #include "Dbf.h"
 #include "EFichier.h"
 #include "EnregistreurJournal.h"
+#include "EnregistreurMessages.h"
 #include "FixtureComptable.h"
 #include "Imprimante.h"
 #include "TestDatabase.h"
@@ -149,28 +150,51 @@ TEST_F(EnteteDocument, LesTextesDeLEntete) {
     EXPECT_NE(reduite.premierItem(QStringLiteral("pplNumEtab")), nullptr);
 }
 
-// A printer that counts as a real one and answers as a job that completed, or as a cancelled dialog.
+// A printer that counts as a real one and answers what the test says.
 class ImprimanteEssai final : public IImprimante {
 public:
-    bool imprimer(const TDocumentRapport&, QWidget*) override { return !annuler; }
-    bool annuler = false;
+    TResultatImpression imprimer(const TDocumentRapport&, QWidget*) override { return reponse; }
+    TResultatImpression reponse;
 };
 
+// Only a job that sent the whole document to a printer sets the printed flag; one that failed is
+// reported to the user and logged, whatever the document.
 TEST_F(EnteteDocument, LeDocumentNEstImprimeQueSiUnTravailVersLImprimanteSAcheve) {
+    using TEtat = TResultatImpression::TEtat;
     auto imprimante = std::make_unique<ImprimanteEssai>();
     ImprimanteEssai& essai = *imprimante;
     auto precedente = IImprimante::installer(std::move(imprimante));
     module.pprDocument.peripherique = TPeripherique::Imprimante;
+    module.pprDocument.nomDocument = QStringLiteral("VZ-Piece 9bis");
+    EnregistreurMessages messages;
+    EnregistreurJournal journal;
 
     module.Imprime = true;
     Page(); // laid out (as for the preview): the flag is cleared, nothing printed
     EXPECT_FALSE(module.Imprime);
-    essai.annuler = true;
-    module.pprDocument.imprimer();
-    EXPECT_FALSE(module.Imprime);
-    essai.annuler = false;
-    module.pprDocument.imprimer();
-    EXPECT_TRUE(module.Imprime);
+    const struct {
+        TResultatImpression reponse;
+        bool imprime;
+    } cas[] = {
+        {{}, false},
+        {{TEtat::Fichier, {}}, false},
+        {{TEtat::Partiel, {}}, false},
+        {TResultatImpression::echec(QStringLiteral("aucune imprimante n'est utilisable")), false},
+        {{TEtat::Imprime, {}}, true},
+    };
+    for (const auto& c : cas) {
+        essai.reponse = c.reponse;
+        module.pprDocument.imprimer();
+        EXPECT_EQ(module.Imprime, c.imprime) << static_cast<int>(c.reponse.etat);
+    }
+    const QString texte = QStringLiteral(
+        "Le document « VZ-Piece 9bis » n'a pas été imprimé : aucune imprimante n'est utilisable.");
+    const MessageAffiche message = messages.unique();
+    EXPECT_EQ(message.texte, texte);
+    EXPECT_EQ(message.type, mtError);
+    const LigneJournal ligne = journal.unique();
+    EXPECT_EQ(ligne.Texte, QStringLiteral("VZAL : ") + texte);
+    EXPECT_EQ(ligne.Niveau, TServerLog::NiveauErreur);
 
     IImprimante::installer(std::move(precedente));
 }

@@ -5,7 +5,12 @@
 #include <Rapport.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -107,10 +112,10 @@ TEST(Impression, UneImpressionAnnuleeNeCompteQuandMemePasEtLaSuivanteSi) {
     TInstallationImprimante installation;
     TModuleExemple module;
     pendantLApercu([&](TfrmApercuRapport& apercu) {
-        installation.imprimante().annuler = true;
+        installation.imprimante().reponse = {};
         cliquer(apercu, u"btImprimer"_s);
         EXPECT_FALSE(module.imprime);
-        installation.imprimante().annuler = false;
+        installation.imprimante().reponse = {TImprimanteEnregistreuse::Imprime, {}};
         cliquer(apercu, u"btImprimer"_s);
     });
     module.rapport.imprimer();
@@ -126,9 +131,59 @@ TEST(Impression, UnRapportEnvoyeALImprimanteSansApercu) {
     EXPECT_TRUE(module.imprime);
     ASSERT_EQ(installation.imprimante().travaux.size(), 1);
 
-    installation.imprimante().annuler = true;
+    installation.imprimante().reponse = {};
     module.rapport.imprimer();
     EXPECT_FALSE(module.imprime);
+}
+
+// ---- The system's printers, through the real print dialog
+
+// Answers the print dialog once it is open: the file entry (the last of the printers, and the only one on
+// a machine without printers) with the file name given, then OK.
+void imprimerDansUnFichier(const QString& fichier, bool& propose) {
+    auto essai = std::make_shared<std::function<void()>>();
+    *essai = [=, &propose] {
+        auto* dialogue = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialogue) {
+            QTimer::singleShot(10, *essai);
+            return;
+        }
+        propose = dialogue->testOption(QAbstractPrintDialog::PrintToFile);
+        auto* imprimantes = dialogue->findChild<QComboBox*>(u"printers"_s);
+        auto* nom = dialogue->findChild<QLineEdit*>(u"filename"_s);
+        if (imprimantes && nom) {
+            imprimantes->setCurrentIndex(imprimantes->count() - 1);
+            nom->setText(fichier);
+        }
+        dialogue->accept();
+    };
+    QTimer::singleShot(0, *essai);
+}
+
+// A user without a printer keeps the document in a PDF file; that is no printed document. A file that
+// cannot be written is a failure the module is told of, with the file's name.
+TEST(ImpressionSysteme, DansUnFichierPdfQuiNeComptePasPourImprime) {
+    TModuleExemple module;
+    module.rapport.peripherique = TPeripherique::Imprimante;
+    QStringList echecs;
+    module.rapport.echecImpression = [&echecs](const QString& cause) { echecs << cause; };
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(u"piece 7.pdf"_s);
+    bool propose = false;
+    imprimerDansUnFichier(pdf, propose);
+    module.rapport.imprimer();
+    EXPECT_TRUE(propose);
+    QFile fichier(pdf);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fichier.read(5).startsWith("%PDF"));
+    EXPECT_FALSE(module.imprime);
+    EXPECT_EQ(echecs, QStringList());
+
+    const QString impossible = dossier.filePath(u"absent/piece 7.pdf"_s);
+    imprimerDansUnFichier(impossible, propose);
+    module.rapport.imprimer();
+    EXPECT_FALSE(module.imprime);
+    EXPECT_EQ(echecs, QStringList{u"le fichier « %1 » n'a pas accepté le document"_s.arg(impossible)});
 }
 
 } // namespace

@@ -71,25 +71,36 @@ protected:
 };
 
 // The piece is marked printed only when a printing to a printer completed from the preview, for a user
-// whose level on "ActionBilan" is full; whatever the outcome, the run ends with its transaction closed.
+// whose level on "ActionBilan" is full; a printing to a file is no printed document. A printer that fails
+// is reported and logged. Whatever the outcome, the run ends with its transaction closed.
 TEST_F(BilanImprime, MarqueeSeulementImprimeeParUnUtilisateurAuxDroitsComplets) {
+    using TEtat = TResultatImpression::TEtat;
+    const QString panne = QStringLiteral("l'imprimante « Bureau » n'a pas accepté le document");
+    const QString nonImprime =
+        QStringLiteral("Le document « VZ-Piece 7 » n'a pas été imprimé : ") + panne + QLatin1Char('.');
     const struct {
         const char* cas;
         int utilisateur;
         bool imprimer;
-        bool annuler; // the user cancels the print dialog
+        TResultatImpression reponse; // what became of the job
         const char* editee;
+        QString message; // shown and logged
     } cas[] = {
-        {"aperçu refermé", Admin, false, false, "N"},
-        {"imprimé, droits complets", Admin, true, false, "O"},
-        {"imprimé, lecture seule", Lecteur, true, false, "N"},
-        {"impression annulée", Admin, true, true, "N"},
+        {"aperçu refermé", Admin, false, {TEtat::Imprime, {}}, "N", {}},
+        {"imprimé, droits complets", Admin, true, {TEtat::Imprime, {}}, "O", {}},
+        {"imprimé, lecture seule", Lecteur, true, {TEtat::Imprime, {}}, "N", {}},
+        {"impression annulée", Admin, true, {}, "N", {}},
+        {"imprimé dans un fichier", Admin, true, {TEtat::Fichier, {}}, "N", {}},
+        {"quelques pages seulement", Admin, true, {TEtat::Partiel, {}}, "N", {}},
+        {"imprimante en panne", Admin, true, TResultatImpression::echec(panne), "N", nonImprime},
     };
     for (const auto& c : cas) {
         Piece7(QStringLiteral("EDITEE = 'N'"));
         Utilisateur(c.utilisateur);
         imprimante.imprimante().travaux.clear();
-        imprimante.imprimante().annuler = c.annuler;
+        imprimante.imprimante().reponse = c.reponse;
+        messages.vider();
+        const qsizetype lignesAvant = journal.lignes().size();
         TdmBilan bilan;
         const auto vu = PendantLApercu([&c](TfrmApercuRapport& apercu) {
             if (c.imprimer)
@@ -99,7 +110,7 @@ TEST_F(BilanImprime, MarqueeSeulementImprimeeParUnUtilisateurAuxDroitsComplets) 
         EXPECT_TRUE(*vu) << c.cas;
         EXPECT_EQ(Piece7Lue(QStringLiteral("EDITEE")).toString(), QString::fromLatin1(c.editee)) << c.cas;
         EXPECT_FALSE(dmMain->EnTransaction()) << c.cas;
-        const bool travail = c.imprimer && !c.annuler;
+        const bool travail = c.imprimer && c.reponse.etat != TEtat::Annule && c.reponse.etat != TEtat::Echec;
         ASSERT_EQ(imprimante.imprimante().travaux.size(), travail ? 1 : 0) << c.cas;
         if (travail) {
             const auto& job = imprimante.imprimante().travaux.first();
@@ -107,9 +118,19 @@ TEST_F(BilanImprime, MarqueeSeulementImprimeeParUnUtilisateurAuxDroitsComplets) 
             EXPECT_EQ(job.pages, 5);
             EXPECT_TRUE(job.textesPremierePage.contains(QStringLiteral("Etablissement support : ")));
         }
+        const QList<LigneJournal> lignes = journal.lignes().mid(lignesAvant);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.messages().isEmpty()) << c.cas << messages.textes().join(u'|').toStdString();
+            EXPECT_TRUE(lignes.isEmpty()) << c.cas;
+            continue;
+        }
+        const MessageAffiche message = messages.unique();
+        EXPECT_EQ(message.texte, c.message) << c.cas;
+        EXPECT_EQ(message.type, mtError) << c.cas;
+        ASSERT_EQ(lignes.size(), 1) << c.cas;
+        EXPECT_EQ(lignes.at(0).Texte, QStringLiteral("VZAL : ") + c.message) << c.cas;
+        EXPECT_EQ(lignes.at(0).Niveau, TServerLog::NiveauErreur) << c.cas;
     }
-    EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
-    EXPECT_TRUE(journal.lignes().isEmpty());
 }
 
 // The marking fails: its error is shown and logged with its own message, the transaction is rolled back,

@@ -1,15 +1,16 @@
 #include "ImprimanteEnregistreuse.h"
 
-bool TImprimanteEnregistreuse::imprimer(const TDocumentRapport& document, QWidget*) {
-    if (annuler)
-        return false;
+TResultatImpression TImprimanteEnregistreuse::imprimer(const TDocumentRapport& document, QWidget*) {
+    if (reponse.etat == TResultatImpression::TEtat::Annule ||
+        reponse.etat == TResultatImpression::TEtat::Echec)
+        return reponse;
     TTravail travail;
     travail.nomDocument = document.nomDocument;
     travail.pages = document.nombrePages();
     if (!document.pages.isEmpty())
         travail.textesPremierePage = document.pages.front().textes();
     travaux.append(travail);
-    return true;
+    return reponse;
 }
 
 TInstallationImprimante::TInstallationImprimante() {

@@ -8,7 +8,8 @@
 #include <memory>
 
 // A printer that counts as a real one: it records each job (its name and its pages' texts) and
-// answers as a printer whose job completed, or as a user who cancelled the print dialog.
+// answers as a printer whose job completed, or as the outcome the test gives: a user who cancelled the
+// print dialog, a job written to a file, a printer that failed.
 class TImprimanteEnregistreuse final : public IImprimante {
 public:
     struct TTravail {
@@ -17,10 +18,11 @@ public:
         QStringList textesPremierePage;
     };
 
-    bool imprimer(const TDocumentRapport& document, QWidget* parent) override;
+    TResultatImpression imprimer(const TDocumentRapport& document, QWidget* parent) override;
 
-    bool annuler = false; // behave as a cancelled print dialog
-    QList<TTravail> travaux;
+    static constexpr auto Imprime = TResultatImpression::TEtat::Imprime;
+    TResultatImpression reponse{Imprime, {}};
+    QList<TTravail> travaux; // the jobs that reached the printer or the file
 };
 
 // Installs a recording printer for the scope of a test and puts the previous one back.
