@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace {
 
 QStringList NomsEnAutreCasse(const QDir& dossier, const QString& nom) {
@@ -19,15 +21,29 @@ QStringList NomsEnAutreCasse(const QDir& dossier, const QString& nom) {
     return trouves;
 }
 
-void Valider(QSaveFile& fichier, const QString& chemin) {
+// The failure of a write of `taille` bytes to `chemin`, said in French; errno is read at once.
+EFichier EchecEcriture(const QString& action, const QString& chemin, qint64 taille) {
+    const int erreur = errno;
+    return EFichier::Echec(action, chemin, EFichier::RaisonEcriture(chemin, taille, erreur));
+}
+
+void Ecrire(QSaveFile& fichier, const QByteArray& contenu, const QString& chemin, qint64 taille) {
+    errno = 0;
+    if (fichier.write(contenu) != contenu.size())
+        throw EchecEcriture(QStringLiteral("Impossible d'écrire"), chemin, taille);
+}
+
+void Valider(QSaveFile& fichier, const QString& chemin, qint64 taille) {
+    errno = 0;
     if (!fichier.commit())
-        throw EFichier::Echec(QStringLiteral("Impossible d'écrire"), chemin, fichier.errorString());
+        throw EchecEcriture(QStringLiteral("Impossible d'écrire"), chemin, taille);
     Fichiers::RetirerAutresCasses(chemin);
 }
 
 void Ouvrir(QSaveFile& fichier, const QString& chemin) {
+    errno = 0;
     if (!fichier.open(QIODevice::WriteOnly))
-        throw EFichier::Echec(QStringLiteral("Impossible de créer"), chemin, fichier.errorString());
+        throw EchecEcriture(QStringLiteral("Impossible de créer"), chemin, -1);
 }
 
 // The file `chemin` names, whatever the case of its name; `chemin` itself when there is none.
@@ -52,9 +68,8 @@ QString TrouverFichier(const QString& dossier, const QString& nom) {
 void EcrireFichier(const QString& chemin, const QByteArray& contenu) {
     QSaveFile fichier(chemin);
     Ouvrir(fichier, chemin);
-    if (fichier.write(contenu) != contenu.size())
-        throw EFichier::Echec(QStringLiteral("Impossible d'écrire"), chemin, fichier.errorString());
-    Valider(fichier, chemin);
+    Ecrire(fichier, contenu, chemin, contenu.size());
+    Valider(fichier, chemin, contenu.size());
 }
 
 void CopierFichierSansEcraser(const QString& demande, const QString& destination) {
@@ -77,10 +92,9 @@ void CopierFichierSansEcraser(const QString& demande, const QString& destination
                 throw EFichier::Echec(QStringLiteral("Impossible de lire"), source, entree.errorString());
             break;
         }
-        if (sortie.write(bloc) != bloc.size())
-            throw EFichier::Echec(QStringLiteral("Impossible d'écrire"), destination, sortie.errorString());
+        Ecrire(sortie, bloc, destination, entree.size());
     }
-    Valider(sortie, destination);
+    Valider(sortie, destination, entree.size());
 }
 
 QString EmpreinteMD5(const QString& demande, CasseHexa casse) {

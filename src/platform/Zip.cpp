@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -43,9 +42,14 @@ void TArchiveZip::AjouterFichier(const QString& chemin) {
 }
 
 void TArchiveZip::Ecrire() const {
-    const QString action = QStringLiteral("Impossible de créer l'archive");
+    const QString action = QStringLiteral("Impossible de créer");
+    const QString archiveZip = QStringLiteral("l'archive");
+    // The failure of a write of the archive, said in French from the system's error number.
+    const auto echecEcriture = [&](int erreur) {
+        return EFichier::Echec(action, m_chemin, EFichier::RaisonEcriture(m_chemin, -1, erreur), archiveZip);
+    };
     if (m_fichiers.isEmpty())
-        throw EFichier::Echec(action, m_chemin, QStringLiteral("aucun fichier à archiver"));
+        throw EFichier::Echec(action, m_chemin, QStringLiteral("aucun fichier à archiver"), archiveZip);
     for (const QString& fichier : m_fichiers)
         if (!QFileInfo(fichier).isFile())
             throw EFichier::Echec(QStringLiteral("Impossible d'archiver"), fichier,
@@ -55,8 +59,9 @@ void TArchiveZip::Ecrire() const {
     QString temporaire;
     {
         QTemporaryFile reserve(m_chemin + QStringLiteral(".XXXXXX"));
+        errno = 0;
         if (!reserve.open())
-            throw EFichier::Echec(action, m_chemin, reserve.errorString());
+            throw echecEcriture(errno);
         temporaire = reserve.fileName();
     }
 
@@ -64,7 +69,7 @@ void TArchiveZip::Ecrire() const {
     std::unique_ptr<zip_t, FermerSansEcrire> archive(
         zip_open(QFile::encodeName(temporaire).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!archive)
-        throw EFichier::Echec(action, m_chemin, TexteErreur(code));
+        throw EFichier::Echec(action, m_chemin, TexteErreur(code), archiveZip);
     for (const QString& fichier : m_fichiers) {
         zip_error_t erreur;
         zip_error_init(&erreur);
@@ -84,17 +89,23 @@ void TArchiveZip::Ecrire() const {
         }
         if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                      NiveauCompression) != 0)
-            throw EFichier::Echec(action, m_chemin, QString::fromLocal8Bit(zip_strerror(archive.get())));
+            throw EFichier::Echec(action, m_chemin, QString::fromLocal8Bit(zip_strerror(archive.get())),
+                                  archiveZip);
     }
-    if (zip_close(archive.get()) != 0)
-        throw EFichier::Echec(action, m_chemin, QString::fromLocal8Bit(zip_strerror(archive.get())));
+    if (zip_close(archive.get()) != 0) {
+        // Writing the archive failed: the system's error number says why (libzip keeps it).
+        const zip_error_t* erreur = zip_get_error(archive.get());
+        const int systeme = zip_error_system_type(erreur) == ZIP_ET_SYS ? zip_error_code_system(erreur) : 0;
+        QFile::remove(temporaire);
+        throw echecEcriture(systeme);
+    }
     archive.release(); // closed and freed by zip_close
 
     if (std::rename(QFile::encodeName(temporaire).constData(), QFile::encodeName(m_chemin).constData()) !=
         0) {
-        const QString raison = QString::fromLocal8Bit(std::strerror(errno));
+        const int erreur = errno;
         QFile::remove(temporaire);
-        throw EFichier::Echec(action, m_chemin, raison);
+        throw echecEcriture(erreur);
     }
     Fichiers::RetirerAutresCasses(m_chemin);
 }

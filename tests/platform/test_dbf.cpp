@@ -408,7 +408,13 @@ TEST(TableDbfEcritureImpossible, DossierEnLectureSeuleLaisseLAncienFichier) {
     if (!dossier.PasserEnLectureSeule())
         GTEST_SKIP() << "dossier impossible à protéger en écriture";
 
-    EXPECT_THROW(EcrireBalance(chemin, {QStringLiteral("2183"), QStringLiteral("4011")}), EFichier);
+    try {
+        EcrireBalance(chemin, {QStringLiteral("2183"), QStringLiteral("4011")});
+        FAIL() << "la table est écrite dans un dossier en lecture seule";
+    } catch (const EFichier& erreur) {
+        EXPECT_EQ(erreur.Message(), QStringLiteral("Impossible de créer le fichier « %1 » : %2")
+                                        .arg(chemin, dossier.RaisonLectureSeule()));
+    }
     EXPECT_EQ(ContenuDossier(dossier.Chemin()), QStringList{QStringLiteral("FVZAC2.DBF")});
     EXPECT_EQ(LireOctets(chemin), ancien);
 }
@@ -425,7 +431,8 @@ TEST(TableDbfEcritureImpossible, DisquePleinNeLaisseRienDeTronque) {
         EcrireGrosseTable(chemin);
         FAIL() << "la table dépasse le disque";
     } catch (const EFichier& erreur) {
-        EXPECT_TRUE(erreur.Message().contains(QStringLiteral("VZ_CHARGES001.DBF"))) << erreur.what();
+        EXPECT_EQ(erreur.Message(),
+                  QStringLiteral("Impossible d'écrire le fichier « %1 » : le disque est plein").arg(chemin));
     }
     EXPECT_EQ(ContenuDossier(dossier.Chemin()), QStringList{QStringLiteral("VZ_CHARGES001.DBF")});
     EXPECT_EQ(LireOctets(chemin), ancien);

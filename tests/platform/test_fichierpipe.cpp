@@ -64,7 +64,13 @@ TEST(FichierPipe, DossierEnLectureSeuleLaisseLAncienFichier) {
         GTEST_SKIP() << "dossier impossible à protéger en écriture";
     TFichierPipe fichier(chemin);
     fichier.AjouterLigne({QStringLiteral("2016")});
-    EXPECT_THROW(fichier.Enregistrer(), EFichier);
+    try {
+        fichier.Enregistrer();
+        FAIL() << "le fichier est écrit dans un dossier en lecture seule";
+    } catch (const EFichier& erreur) {
+        EXPECT_EQ(erreur.Message(), QStringLiteral("Impossible de créer le fichier « %1 » : %2")
+                                        .arg(chemin, dossier.RaisonLectureSeule()));
+    }
     EXPECT_EQ(ContenuDossier(dossier.Chemin()), QStringList{QStringLiteral("UAI")});
     EXPECT_EQ(LireOctets(chemin), QByteArray("ancien|\r\n"));
 }

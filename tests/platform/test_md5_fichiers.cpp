@@ -90,9 +90,15 @@ TEST_F(CopieSansEcraser, DisquePleinNeLaisseRien) {
     if (!dossier.DisquePleinPossible())
         GTEST_SKIP() << "disque plein simulé seulement en root (tmpfs)";
     EcrireOctets(Chemin(QStringLiteral("GROS.DBF")), OctetsAleatoires(1 << 20));
-    EXPECT_THROW(Fichiers::CopierFichierSansEcraser(Chemin(QStringLiteral("GROS.DBF")),
-                                                    dossier.Fichier(QStringLiteral("GROS.01A"))),
-                 EFichier);
+    try {
+        Fichiers::CopierFichierSansEcraser(Chemin(QStringLiteral("GROS.DBF")),
+                                           dossier.Fichier(QStringLiteral("GROS.01A")));
+        FAIL() << "la copie dépasse le disque";
+    } catch (const EFichier& erreur) {
+        EXPECT_EQ(erreur.Message(),
+                  QStringLiteral("Impossible d'écrire le fichier « %1 » : le disque est plein")
+                      .arg(dossier.Fichier(QStringLiteral("GROS.01A"))));
+    }
     EXPECT_TRUE(ContenuDossier(dossier.Chemin()).isEmpty());
 }
 

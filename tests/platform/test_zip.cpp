@@ -138,7 +138,8 @@ TEST_F(ArchiveZip, DisquePleinNeLaissePasDArchiveTronquee) {
         Archiver(archive, {QStringLiteral("UAI"), QStringLiteral("GROS.BIN")});
         FAIL() << "l'archive dépasse le disque";
     } catch (const EFichier& erreur) {
-        EXPECT_TRUE(erreur.Message().contains(QStringLiteral("BILANSRT_0330001A_2016.zip"))) << erreur.what();
+        EXPECT_EQ(erreur.Message(),
+                  QStringLiteral("Impossible de créer l'archive « %1 » : le disque est plein").arg(archive));
     }
     EXPECT_EQ(ContenuDossier(dossier.Chemin()), QStringList{QStringLiteral("BILANSRT_0330001A_2016.zip")});
     EXPECT_EQ(LireOctets(archive), ancienne);
@@ -148,8 +149,14 @@ TEST_F(ArchiveZip, DossierEnLectureSeule) {
     TDossierContraint dossier;
     if (!dossier.PasserEnLectureSeule())
         GTEST_SKIP() << "dossier impossible à protéger en écriture";
-    EXPECT_THROW(Archiver(dossier.Fichier(QStringLiteral("0330001A.zip")), {QStringLiteral("UAI")}),
-                 EFichier);
+    const QString archive = dossier.Fichier(QStringLiteral("0330001A.zip"));
+    try {
+        Archiver(archive, {QStringLiteral("UAI")});
+        FAIL() << "l'archive est écrite dans un dossier en lecture seule";
+    } catch (const EFichier& erreur) {
+        EXPECT_EQ(erreur.Message(), QStringLiteral("Impossible de créer l'archive « %1 » : %2")
+                                        .arg(archive, dossier.RaisonLectureSeule()));
+    }
     EXPECT_TRUE(ContenuDossier(dossier.Chemin()).isEmpty());
 }
 

@@ -25,3 +25,9 @@ bool TDossierContraint::PasserEnLectureSeule() {
                      m_options.toLatin1().constData()) == 0;
     return geteuid() != 0 && QFile::setPermissions(Chemin(), QFile::ReadOwner | QFile::ExeOwner);
 }
+
+QString TDossierContraint::RaisonLectureSeule() const {
+    return (m_monte ? QStringLiteral("le disque du dossier « %1 » est en lecture seule")
+                    : QStringLiteral("le dossier « %1 » n'est pas accessible en écriture"))
+        .arg(Chemin());
+}

@@ -19,6 +19,9 @@ public:
 
     // Returns false when the folder could not be made read-only.
     bool PasserEnLectureSeule();
+    // Why a write into the read-only folder fails, as the file layer says it: a read-only disk (root) or a
+    // folder closed to writing.
+    QString RaisonLectureSeule() const;
 
 private:
     QTemporaryDir m_racine;
