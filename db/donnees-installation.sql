@@ -193,13 +193,19 @@ INSERT INTO AUTORISE_RACINE (RACINE_ID, AUTORISATION_ID, RACINE_EXCEPTION_1, RAC
 -- Balance sheet: syntheses (PAGE 1/2 on each side; ORDRE is the synthesis number the layout rules
 -- use: 3 and 4 have no total of their own and 5 closes the stable resources), categories with their
 -- sub-categories, the roots of their gross amounts and of their depreciation.
+-- Synthesis 7 is on neither side: its roots add nothing and its categories are never printed. Its two
+-- sub-categories only give the miscellaneous receivables and debts the root text "18" their label
+-- " (46 - 47 - 18 sauf 185)" is chosen by: a sub-category's roots are listed on its parent's line, and
+-- a root "18" of their own would take the accounts between budgets (185...) too. Those have their own
+-- line on each side, by the sense of their balance.
 INSERT INTO SYNTHESES_BILANS (SYNTHESE_BILAN_ID, PAGE, ORDRE, LIBELLE, ACTIF, PASSIF) VALUES
     (1, 1, 1, 'ACTIF IMMOBILISE', 'O', 'N'),
     (2, 2, 2, 'ACTIF CIRCULANT', 'O', 'N'),
     (3, 1, 3, 'CAPITAUX PROPRES', 'N', 'O'),
     (4, 1, 4, 'SUBVENTIONS ET PROVISIONS', 'N', 'O'),
     (5, 1, 5, 'DETTES A LONG ET MOYEN TERME', 'N', 'O'),
-    (6, 2, 6, 'PASSIF CIRCULANT', 'N', 'O');
+    (6, 2, 6, 'PASSIF CIRCULANT', 'N', 'O'),
+    (7, 2, 7, 'RACINES DES LIBELLES', 'N', 'N');
 
 INSERT INTO CATEGORIES_BILANS (CATEGORIE_BILAN_ID, SYNTHESE_BILAN_ID, CAT_CATEGORIE_BILAN_ID, LIBELLE, ORDRE) VALUES
     (101, 1, NULL, 'Immobilisations incorporelles', 1),
@@ -217,8 +223,10 @@ INSERT INTO CATEGORIES_BILANS (CATEGORIE_BILAN_ID, SYNTHESE_BILAN_ID, CAT_CATEGO
     (125, 2, NULL, 'Créances d''exploitation', 2),
     (126, 2, NULL, 'Créances sur l''Etat et les collectivités', 3),
     (127, 2, NULL, 'Créances diverses', 4),
-    (128, 2, NULL, 'Disponibilités', 5),
-    (129, 2, NULL, 'Charges constatées d''avance', 6),
+    (120, 7, 127, 'Comptes 18 (libellé)', 1),
+    (130, 2, NULL, 'Liaisons et trésorerie entre budgets', 5),
+    (128, 2, NULL, 'Disponibilités', 6),
+    (129, 2, NULL, 'Charges constatées d''avance', 7),
     (131, 3, NULL, 'Financement de l''actif par l''Etat', 1),
     (132, 3, NULL, 'Financement de l''actif par des tiers', 2),
     (133, 3, NULL, 'Réserves', 3),
@@ -231,7 +239,9 @@ INSERT INTO CATEGORIES_BILANS (CATEGORIE_BILAN_ID, SYNTHESE_BILAN_ID, CAT_CATEGO
     (161, 6, NULL, 'Dettes fournisseurs', 1),
     (162, 6, NULL, 'Dettes fiscales et sociales', 2),
     (163, 6, NULL, 'Dettes diverses', 3),
-    (164, 6, NULL, 'Produits constatés d''avance', 4);
+    (160, 7, 163, 'Comptes 18 (libellé)', 1),
+    (165, 6, NULL, 'Liaisons et trésorerie entre budgets', 4),
+    (164, 6, NULL, 'Produits constatés d''avance', 5);
 
 INSERT INTO CATEGORIES_BILANS_RACINES (CATEGORIE_BILAN_ID, RACINE) VALUES
     (101, '20'),
@@ -242,7 +252,10 @@ INSERT INTO CATEGORIES_BILANS_RACINES (CATEGORIE_BILAN_ID, RACINE) VALUES
     (122, '31'), (122, '32'), (123, '33'), (123, '34'), (123, '35'), (124, '37'),
     (125, '409'), (125, '411'), (125, '412'), (125, '413'), (125, '416'), (125, '418'),
     (126, '441'), (126, '443'), (126, '444'),
-    (127, '18'), (127, '46'), (127, '47'),
+    (120, '18'),
+    (127, '180'), (127, '181'), (127, '182'), (127, '183'), (127, '184'), (127, '186'), (127, '187'),
+    (127, '188'), (127, '189'), (127, '46'), (127, '47'),
+    (130, '185'),
     (128, '51'), (128, '53'), (128, '54'), (128, '58'),
     (129, '486'),
     (131, '102'),
@@ -256,7 +269,10 @@ INSERT INTO CATEGORIES_BILANS_RACINES (CATEGORIE_BILAN_ID, RACINE) VALUES
     (152, '165'),
     (161, '401'), (161, '403'), (161, '404'), (161, '408'), (161, '419'),
     (162, '42'), (162, '43'), (162, '44'),
-    (163, '18'), (163, '46'), (163, '47'),
+    (160, '18'),
+    (163, '180'), (163, '181'), (163, '182'), (163, '183'), (163, '184'), (163, '186'), (163, '187'),
+    (163, '188'), (163, '189'), (163, '46'), (163, '47'),
+    (165, '185'),
     (164, '487');
 
 INSERT INTO AMORTISSEMENTS_BILANS (CATEGORIE_BILAN_ID, RACINE) VALUES

@@ -125,6 +125,24 @@ protected:
             {{QStringLiteral("E"), etab}}));
     }
 
+    // The sum of the balances of one sense of the establishment's accounts that `condition` keeps: debit
+    // balances (`debiteurs`) or credit balances, each account by itself, as positive amounts.
+    Montant SoldesDUnSens(const QString& etab, const char* annee, const char* condition, bool debiteurs) {
+        const QString origine = QString::fromLatin1(annee) == QLatin1String("N1")
+                                    ? QStringLiteral(" AND E.ORIGINE = 'BE'")
+                                    : QString();
+        return Montant::depuisSql(f.Valeur(
+            QStringLiteral(
+                "SELECT COALESCE(SUM(GREATEST(S, 0)), 0) FROM (SELECT %1 (COALESCE(SUM(L.DEBIT), 0) - "
+                "COALESCE(SUM(L.CREDIT), 0)) AS S FROM LIGNES_ECRITURES L JOIN ECRITURES E ON E.ECRITURE_ID "
+                "= "
+                "L.ECRITURE_ID JOIN COMPTES_CG C ON C.COMPTE_CG_ID = L.COMPTE_CG_ID"
+                " WHERE C.ETABLISSEMENT_ID = :E AND ")
+                    .arg(debiteurs ? QString() : QStringLiteral("-")) +
+                QString::fromLatin1(condition) + origine + QStringLiteral(" GROUP BY C.COMPTE_CG_ID) T"),
+            {{QStringLiteral("E"), etab}}));
+    }
+
     // The closing entry of origin 'VZ' as the validation writes it when classes 6 and 7 are not balanced
     // yet: every class 6 and 7 account balanced into 120 (surplus) or 129 (deficit).
     void SolderClasses67(const QString& etab) {
@@ -226,6 +244,65 @@ TEST_F(FondsDeRoulementDemo, LaTresorerieEstCelleDeLaClasse5EtDuTresorEntreBudge
         EXPECT_EQ(totalTresorerie.value(QStringLiteral("0690001A") + QLatin1String(annee)),
                   Texte(tresorerie.value(QStringLiteral("0690001A") + QLatin1String(annee)) + annexe))
             << annee;
+    }
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
+}
+
+// The lines of miscellaneous receivables and debts hold what their label says, 46, 47 and 18 but 185, and
+// the accounts between budgets (185, 1851, the support's 1852) have their own line on each side: on the
+// annex budget and on its support, whose liaison and treasury between them move both ways. Each line
+// against the ledger read by account number, both years (the year, and the opening entries); the sheet
+// still balances.
+TEST_F(FondsDeRoulementDemo, LesLignesDiversesTiennentCeQueDitLeurLibelle) {
+    // Third-party lines take an account on the side of its balance: debit balances on the assets, credit
+    // balances on the liabilities.
+    const struct {
+        const char* libelle;
+        int page;
+        bool actif;
+        const char* comptes; // a fixed condition of the test on C.NUMERO
+    } lignesAttendues[] = {
+        {"Créances diverses (46 - 47 - 18 sauf 185)", 2, true,
+         "(C.NUMERO LIKE '46%' OR C.NUMERO LIKE '47%' OR (C.NUMERO LIKE '18%' AND C.NUMERO NOT LIKE "
+         "'185%'))"},
+        {"Dettes diverses (46 - 47 - 18 sauf 185)", 4, false,
+         "(C.NUMERO LIKE '46%' OR C.NUMERO LIKE '47%' OR (C.NUMERO LIKE '18%' AND C.NUMERO NOT LIKE "
+         "'185%'))"},
+        {"Liaisons et trésorerie entre budgets (185)", 2, true, "C.NUMERO LIKE '185%'"},
+        {"Liaisons et trésorerie entre budgets (185)", 4, false, "C.NUMERO LIKE '185%'"},
+    };
+    for (const char* etablissement : {"0690004D", "0690001A"}) {
+        const QString etab = QString::fromLatin1(etablissement);
+        f.Entrer(etab);
+        if (!TdmBilan().Classes67Soldees())
+            SolderClasses67(etab);
+        TdmBilan bilan;
+        bilan.Initialiser(false);
+        const QList<LigneLue> lignes = LignesDocument(bilan.pprDocument.generer());
+        Montant entreBudgets;
+        for (const auto& attendu : lignesAttendues) {
+            const QString libelle = QString::fromUtf8(attendu.libelle);
+            const LigneLue ligne = LigneOu(lignes, QStringLiteral("ppDBLibCat"), libelle, attendu.page);
+            ASSERT_EQ(ligne.Page, attendu.page) << etablissement << ' ' << attendu.libelle;
+            const QStringList montants = ligne.Montants();
+            for (const char* annee : Annees) {
+                const Montant solde = SoldesDUnSens(etab, annee, attendu.comptes, attendu.actif);
+                const bool n1 = QLatin1String(annee) == QLatin1String("N1");
+                EXPECT_EQ(montants.at(n1 ? 3 : 0), FormaterMontant(solde))
+                    << etablissement << ' ' << annee << ' ' << attendu.libelle;
+                if (QLatin1String(attendu.comptes).contains(QLatin1String("'185%'")))
+                    entreBudgets += solde;
+            }
+        }
+        EXPECT_GT(entreBudgets, Montant()) << etablissement << ": no account between budgets moved";
+
+        QList<QStringList> totaux;
+        for (const LigneLue& ligne : lignes)
+            if (ligne.Texte(QStringLiteral("pplLibTotalGeneral")) == QStringLiteral("Total Général"))
+                totaux << ligne.Montants(QStringLiteral("TotGen"));
+        ASSERT_EQ(totaux.size(), 2) << etablissement;
+        EXPECT_EQ(totaux.at(1).at(0), totaux.at(0).at(2)) << etablissement; // the year
+        EXPECT_EQ(totaux.at(1).at(3), totaux.at(0).at(3)) << etablissement; // the previous year
     }
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
 }
