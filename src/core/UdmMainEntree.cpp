@@ -178,18 +178,27 @@ bool TdmMain::EtablissementOccupe(const QString& etablissementId, bool exclureCo
              {{QStringLiteral(":ID"), etablissementId}});
     const QString groupe = Suivant(support) ? DroiteSansBlancs(support.value(0).toString()) : etablissementId;
 
-    // Only ever lowered: a run lowers its counter before it releases its lock.
+    // Only ever lowered: a run lowers its counter before it releases its lock. Read first without locks,
+    // so that the update, which waits for the rows another user's transaction holds, runs only when a
+    // counter must come back.
     const QString vivants = QStringLiteral("(IS_USED_LOCK(") +
                             VerrouEntreeSql(QStringLiteral("RTRIM(E.ETABLISSEMENT_ID)")) +
                             QStringLiteral(") IS NOT NULL)");
-    QSqlQuery remise = Requete();
-    Executer(remise,
-             QStringLiteral("UPDATE ETABLISSEMENTS E SET E.NB_UTIL_TAVO = ") + vivants +
-                 QStringLiteral(" WHERE (E.ETABLISSEMENT_ID = :SUPPORT OR E.ETABLISSEMENT_ID IN "
-                                "(SELECT SACD_ID FROM SACD_SANS_PJ WHERE ETABLISSEMENT_ID = :SUPPORT)) "
-                                "AND E.NB_UTIL_TAVO > ") +
-                 vivants,
-             {{QStringLiteral(":SUPPORT"), groupe}});
+    const QString aRamener = QStringLiteral("(E.ETABLISSEMENT_ID = :SUPPORT OR E.ETABLISSEMENT_ID IN "
+                                            "(SELECT SACD_ID FROM SACD_SANS_PJ WHERE ETABLISSEMENT_ID = "
+                                            ":SUPPORT)) AND E.NB_UTIL_TAVO > ") +
+                             vivants;
+    const TParametresSql parametresGroupe{{QStringLiteral(":SUPPORT"), groupe}};
+    QSqlQuery abandonnes = Requete();
+    Executer(abandonnes, QStringLiteral("SELECT 1 FROM ETABLISSEMENTS E WHERE ") + aRamener,
+             parametresGroupe);
+    if (Suivant(abandonnes)) {
+        QSqlQuery remise = Requete();
+        Executer(remise,
+                 QStringLiteral("UPDATE ETABLISSEMENTS E SET E.NB_UTIL_TAVO = ") + vivants +
+                     QStringLiteral(" WHERE ") + aRamener,
+                 parametresGroupe);
+    }
 
     const QString occupe =
         QStringLiteral("(E.NB_UTIL_TAVO > 0 OR E.NB_UTIL_TESMO > 0 OR E.NB_UTIL_LURV > 0)") +
