@@ -176,6 +176,27 @@ TEST_F(EcranParamAppli, LeNouveauMotDePasseEstEnregistreTelQueSaisi) {
     EXPECT_EQ(UtilisateurCourant->MotDePasse(), QStringLiteral("Neuf42"));
 }
 
+// The server refuses a password that Latin-1 cannot hold, and quotes it in its error: the user reads that
+// the password was not saved, and neither the dialog nor the log shows any of it.
+TEST_F(EcranParamAppli, UnMotDePasseRefuseParLaBaseNeSeMontreNullePart) {
+    TfrmParamAppli form;
+    Preparer(form);
+    const QString refuse = QStringLiteral("cléЖtail");
+    ChangerMotPasse(form, refuse, refuse);
+    EnregistreurMessages messages;
+    form.btOk->click();
+    const MessageAffiche message = messages.unique();
+    EXPECT_EQ(message.texte, QStringLiteral("Le mot de passe n'a pas pu être enregistré."));
+    EXPECT_NE(form.ModalResult(), mrOk);
+    EXPECT_EQ(Stocke(), QStringLiteral("Secret1"));
+    EXPECT_EQ(UtilisateurCourant->MotDePasse(), QStringLiteral("secret1 "));
+    const QList<LigneJournal> lignes = f->Installation().LignesJournal();
+    EXPECT_FALSE(lignes.isEmpty());
+    for (const LigneJournal& ligne : lignes)
+        for (const QString& fragment : {QStringLiteral("Ж"), QStringLiteral("tail"), QStringLiteral("\\x")})
+            EXPECT_FALSE(ligne.versTexte().contains(fragment)) << ligne.versTexte().toStdString();
+}
+
 // Passwords that are not written, and why.
 TEST_F(EcranParamAppli, UnNouveauMotDePasseInutilisableNEstPasEnregistre) {
     // As the dialog shows it: the question mark never wraps alone.
