@@ -339,9 +339,12 @@ INSERT INTO COMPTES_RESULTATS (TYPE_RESULTAT_ID, RACINE) VALUES
     (61, '775'),
     (62, '776'), (62, '777');
 
--- The exceptional charges and products show their calculated parts on their own lines.
+-- A type shows only what its own lines do not: the purchases and the operating subsidies leave their
+-- sub-types' roots to them, the exceptional charges and products their calculated parts.
 INSERT INTO DEDUCTIONS_RESULTATS (TYPE_RESULTAT_ID, RACINE) VALUES
+    (10, '601'), (10, '602'), (10, '603'), (10, '606'),
     (30, '675'),
+    (42, '741'), (42, '744'),
     (60, '775'), (60, '776'), (60, '777');
 
 -- Control of the net values of fixed assets and the fixed-asset table.
