@@ -55,9 +55,11 @@ TEST_F(ObjetsSession, Agence) {
     EXPECT_TRUE(agence.PatronymeBudgetPrincipal.isEmpty());
     EXPECT_TRUE(agence.VilleBudgetPrincipal.isEmpty());
     EXPECT_FALSE(agence.Tavon);
-    // No year-end account yet.
-    EXPECT_EQ(agence.Ordanel.Id(), 0);
-    EXPECT_FALSE(agence.Ordanel.Controle());
+    // Its year-end account: controls stamped, classes 6 and 7 balanced by its general accounting.
+    EXPECT_NE(agence.Ordanel.Id(), 0);
+    EXPECT_TRUE(agence.Ordanel.Controle());
+    EXPECT_TRUE(agence.Ordanel.Solde67());
+    EXPECT_TRUE(agence.Ordanel.SoldeManuel());
     EXPECT_TRUE(m_messages.messages().isEmpty());
 }
 
@@ -150,7 +152,7 @@ TEST_F(ObjetsSession, CompteDeFinDAnnee) {
     EXPECT_EQ(ordanel.DernierNumeroDO(), 0);
 
     // A reload of an establishment without a row forgets everything.
-    ordanel.Charger(Agence);
+    ordanel.Charger(QStringLiteral("0999999Z"));
     EXPECT_EQ(ordanel.Id(), 0);
     EXPECT_FALSE(ordanel.Controle());
     EXPECT_FALSE(ordanel.DateInventaire().isValid());

@@ -30,7 +30,8 @@ protected:
 };
 
 // "Bilan" is enabled for ADMIN in the main window's menu: controls stamped with numbers that still
-// match, classes 6 and 7 balanced by the validation; the income statement printed, not the balance sheet.
+// match, classes 6 and 7 balanced by the validation; neither the income statement nor the balance sheet
+// printed yet.
 TEST_F(BilanDemo, LeMenuPermetLeBilan) {
     ASSERT_TRUE(dmMain->VerifierUtilisateur(QStringLiteral("ADMIN"), QStringLiteral("admin2016")));
     UtilisateurCourant->ChargerDroits();
@@ -43,7 +44,7 @@ TEST_F(BilanDemo, LeMenuPermetLeBilan) {
     EXPECT_TRUE(ordanel.Solde67());
     EXPECT_FALSE(ordanel.SoldeManuel());
     TdmBilan bilan;
-    EXPECT_TRUE(bilan.PieceEditee(ordanel.Id(), QStringLiteral("6")));
+    EXPECT_FALSE(bilan.PieceEditee(ordanel.Id(), QStringLiteral("6")));
     EXPECT_FALSE(bilan.PieceEditee(ordanel.Id(), QStringLiteral("7")));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
 }

@@ -19,8 +19,7 @@
 namespace {
 
 // The annex budget of the demo is closed as far as the balance sheet: its year-end account exists with
-// every piece not printed but the income statement. ADMIN has every action in full rights, LECTEUR
-// every action read-only.
+// every piece not printed. ADMIN has every action in full rights, LECTEUR every action read-only.
 const QString Annexe = QStringLiteral("0690004D");
 constexpr int Admin = 1;
 constexpr int Lecteur = 2;

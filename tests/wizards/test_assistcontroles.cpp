@@ -72,6 +72,15 @@ protected:
             dmMain->RollbackTrans();
         EtablissementCourant = nullptr;
     }
+    // The agency's year-end account as its first entry creates it: the demo's, stamped, is replaced.
+    void OrdanelNeufAgence() {
+        const TParametresSql cle{{QStringLiteral("E"), Agence}};
+        f.Executer(QStringLiteral("DELETE FROM EDITES_PIECES WHERE ORDANEL_ID IN"
+                                  " (SELECT ORDANEL_ID FROM ORDANELS WHERE ETABLISSEMENT_ID = :E)"),
+                   cle);
+        f.Executer(QStringLiteral("DELETE FROM ORDANELS WHERE ETABLISSEMENT_ID = :E"), cle);
+        f.CreerOrdanel(Agence);
+    }
     FixtureComptable f;
     EnregistreurMessages messages;
 };
@@ -188,7 +197,7 @@ TEST_F(MoteurControles, StampFailsAndLeavesTheSessionOrdanelAlone) {
         EXPECT_EQ(TamponSession(), avant);
     }
     // While a control has no check, the run goes on without it but nothing can be stamped.
-    f.CreerOrdanel(Agence);
+    OrdanelNeufAgence();
     f.Entrer(Agence);
     TdmAssistControles module;
     const auto& resultats = module.ExecuterControles();
@@ -252,7 +261,7 @@ protected:
 };
 
 TEST_F(AssistantControles, RunsToTheStampOnTheAgency) {
-    f.CreerOrdanel(Agence);
+    OrdanelNeufAgence();
     Preparer(Agence);
     int executions = 0;
     assistant->Module().DefinirControle(

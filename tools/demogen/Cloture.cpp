@@ -1,3 +1,5 @@
+#include "Cloture.h"
+
 #include "Annee.h"
 #include "Familles.h"
 
@@ -9,7 +11,7 @@ const QString Deficit = QStringLiteral("129");
 const QString ReferenceSolde = QStringLiteral("Solde du compte");
 
 // The establishments whose closing has gone as far as the balance sheet: the annex budget (whose header
-// names its support). The others stay as before their first entry.
+// names its support). The others stay as before their first entry, but those of EtatsOrdanel.cpp.
 bool Close(const Etablissement& e) {
     return e.typeStructure == 3;
 }
@@ -75,16 +77,17 @@ void solderClasses67(Annee& annee, const Etablissement& e, int ordanel) {
     ecrireEcriture(annee, e, ordanel, 2, QStringLiteral("Solde des comptes de produits"), crediteurs);
 }
 
-// The year-end account as the prior controls and the closing wizards leave it: controls stamped with the
-// highest document numbers of that moment (read once the year is loaded, as the stamp reads them),
-// classes 6 and 7 balanced by the validation, the income statement printed, every other piece not yet.
-void ecrireOrdanel(Annee& annee, const Etablissement& e, int ordanel) {
+} // namespace
+
+void ecrireOrdanel(Annee& annee, const Etablissement& e, int ordanel, SoldeOrdanel solde) {
+    const char* const solde67 = solde == SoldeOrdanel::NonSolde ? "N" : "O";
+    const char* const soldeManuel = solde == SoldeOrdanel::Manuel ? "O" : "N";
     annee.sortie
         .table(Annee::baseAnnuelle(), QStringLiteral("ORDANELS"),
                {QStringLiteral("ORDANEL_ID"), QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("CONTROLE"),
                 QStringLiteral("SOLDE6_7"), QStringLiteral("SOLDE_MANUEL"), QStringLiteral("REMONTEE_FAITE"),
                 QStringLiteral("DATE_INVENTAIRE"), QStringLiteral("DATE_DEV_CPT_TITRES")})
-        .ligne({ordanel, e.id, "O", "O", "N", "N", Annee::date(12, 31), Annee::date(12, 31)});
+        .ligne({ordanel, e.id, "O", solde67, soldeManuel, "N", Annee::date(12, 31), Annee::date(12, 31)});
 
     const QString id = QStringLiteral("'") + e.id + QStringLiteral("'");
     const QString budget = QStringLiteral("`") + Annee::baseBudget(e) + QStringLiteral("`");
@@ -122,12 +125,9 @@ void ecrireOrdanel(Annee& annee, const Etablissement& e, int ordanel) {
             .arg(ordanel));
     annee.sortie.instruction(
         QStringLiteral("INSERT INTO kelm2016.EDITES_PIECES (ORDANEL_ID, PIECE_TAVO_ID, NB_PJ, EDITEE)"
-                       " SELECT %1, PIECE_TAVO_ID, NB_PJ_DEFAUT, CASE WHEN NUMERO = '6' THEN 'O' ELSE 'N' END"
-                       " FROM kelm2016.PIECES_TAVO;")
+                       " SELECT %1, PIECE_TAVO_ID, NB_PJ_DEFAUT, 'N' FROM kelm2016.PIECES_TAVO;")
             .arg(ordanel));
 }
-
-} // namespace
 
 void genererCloture(Annee& annee) {
     for (const Etablissement& e : annee.etablissements) {
@@ -135,6 +135,6 @@ void genererCloture(Annee& annee) {
             continue;
         const int ordanel = annee.nouvelId();
         solderClasses67(annee, e, ordanel);
-        ecrireOrdanel(annee, e, ordanel);
+        ecrireOrdanel(annee, e, ordanel, SoldeOrdanel::Validation);
     }
 }

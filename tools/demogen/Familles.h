@@ -30,3 +30,7 @@ void genererCloture(Annee& annee);
 // The monthly account cards of the third-party accounts, matching the ledger but for one small
 // discrepancy of the agency.
 void genererFichesDeCompte(Annee& annee);
+// The other year-end accounts whose controls are stamped, so that their menus open until the prior
+// controls and the class 6/7 closing are part of the application: the agency with classes 6 and 7
+// balanced by its general accounting, the college 0690003C with them not balanced yet.
+void genererEtatsOrdanel(Annee& annee);

@@ -23,6 +23,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererHistorique(annee);
     genererCloture(annee);
     genererFichesDeCompte(annee);
+    genererEtatsOrdanel(annee);
     annee.grandLivre.terminer();
 
     // GEN_ID() goes on after the highest identifier of the demo.
