@@ -10,6 +10,7 @@
 // ledger lines. --pdf keeps the document rendered to PDF. The test server is the one the ORDANEL_TEST_DB_*
 // variables name (bench/README.md).
 
+#include "MedianeBench.h"
 #include "SessionBench.h"
 
 #include "ModeleModule.h"
@@ -18,7 +19,6 @@
 #include "UdmMain.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -27,28 +27,6 @@
 #include <vector>
 
 namespace {
-
-// The median durations of `repetitions` runs of each action, in milliseconds, after one run of each that
-// warms the caches. The runs alternate, so that a load of the machine weighs on both alike.
-std::vector<double> Medianes(int repetitions, const std::vector<std::function<void()>>& actions) {
-    std::vector<std::vector<double>> durees(actions.size());
-    for (const auto& action : actions)
-        action();
-    for (int i = 0; i < repetitions; ++i) {
-        for (std::size_t a = 0; a < actions.size(); ++a) {
-            QElapsedTimer chrono;
-            chrono.start();
-            actions[a]();
-            durees[a].push_back(static_cast<double>(chrono.nsecsElapsed()) / 1e6);
-        }
-    }
-    std::vector<double> medianes;
-    for (std::vector<double>& d : durees) {
-        std::sort(d.begin(), d.end());
-        medianes.push_back(d[d.size() / 2]);
-    }
-    return medianes;
-}
 
 // The ledger the balance sheet reads, in the best single query: the sums of every account, every row
 // fetched. The lines are summed as a derived table joined to the accounts afterwards, which the server
@@ -71,30 +49,6 @@ int SommesParCompte(const QSqlDatabase& connexion, const QString& etablissement)
     return lignes;
 }
 
-// The piece commits its transaction: the session goes through the server's socket, where the
-// application does not journal its transactions, so that the commit asks for nothing the benchmark's
-// session lacks (the journal's lock is prepared only by the application's own connection).
-bool SansJournal(QSqlDatabase connexion) {
-    connexion.close();
-    connexion.setHostName(QStringLiteral("localhost"));
-    connexion.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + qEnvironmentVariable("ORDANEL_TEST_DB_DIR") +
-                                QStringLiteral("/mysqld.sock"));
-    if (!connexion.open())
-        return false;
-    QSqlQuery(connexion).exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
-    return true;
-}
-
-int LignesEcritures(const QSqlDatabase& connexion, const QString& etablissement) {
-    QSqlQuery requete(connexion);
-    TdmModeleModule::Executer(
-        requete,
-        QStringLiteral("SELECT COUNT(*) FROM LIGNES_ECRITURES LEC JOIN COMPTES_CG CCG"
-                       " ON CCG.COMPTE_CG_ID = LEC.COMPTE_CG_ID WHERE CCG.ETABLISSEMENT_ID = :E"),
-        {{QStringLiteral(":E"), etablissement}});
-    return requete.next() ? requete.value(0).toInt() : 0;
-}
-
 // The computation and the query for every establishment of the agency, each the median of `repetitions`
 // alternated runs: the ratio of each, how many are within the goal, and the totals of the agency.
 void MesurerAgence(TSessionBench& session, int repetitions) {
@@ -107,14 +61,13 @@ void MesurerAgence(TSessionBench& session, int repetitions) {
     for (const QString& etablissement : session.Etablissements()) {
         session.Entrer(etablissement);
         const std::vector<double> medianes =
-            Medianes(repetitions, {[&bilan] { bilan.Initialiser(false); },
-                                   [&] { SommesParCompte(session.Connexion(), etablissement); }});
+            MedianesAlternees(repetitions, {[&bilan] { bilan.Initialiser(false); },
+                                            [&] { SommesParCompte(session.Connexion(), etablissement); }});
         totalCalcul += medianes[0];
         totalRequete += medianes[1];
         ratios.push_back(medianes[0] / medianes[1]);
         std::printf("  %-10s %7d %8.1f ms %7.1f ms %6.2f\n", qPrintable(etablissement),
-                    LignesEcritures(session.Connexion(), etablissement), medianes[0], medianes[1],
-                    ratios.back());
+                    session.LignesEcritures(etablissement), medianes[0], medianes[1], ratios.back());
     }
     const auto dansLObjectif =
         std::count_if(ratios.cbegin(), ratios.cend(), [](double r) { return r <= 1.5; });
@@ -152,27 +105,17 @@ int main(int argc, char** argv) {
     }
 
     TSessionBench session;
-    if (!session.Ouverte())
+    if (!session.Ouverte() || !session.EntrerPourDocument(etablissement))
         return 1;
-    if (!SansJournal(session.Connexion())) {
-        std::fprintf(stderr, "bench_bilan: no connection through the server's socket\n");
-        return 1;
-    }
-    // The year, the decimals and the date format of the header and the amounts.
-    dmMain->ChargerConstantes();
-    dmMain->InitFormatDate();
-    if (etablissement.isEmpty())
-        etablissement = session.PlusGrand();
-    session.Entrer(etablissement);
-    const int lignes = LignesEcritures(session.Connexion(), etablissement);
+    const int lignes = session.LignesEcritures(etablissement);
 
     TdmBilan bilan;
     int comptes = 0;
     TDocumentRapport document;
-    const std::vector<double> medianes =
-        Medianes(repetitions, {[&bilan] { bilan.Initialiser(false); },
-                               [&] { comptes = SommesParCompte(session.Connexion(), etablissement); },
-                               [&] { document = bilan.pprDocument.generer(); }});
+    const std::vector<double> medianes = MedianesAlternees(
+        repetitions, {[&bilan] { bilan.Initialiser(false); },
+                      [&] { comptes = SommesParCompte(session.Connexion(), etablissement); },
+                      [&] { document = bilan.pprDocument.generer(); }});
     const double calcul = medianes[0];
     const double requete = medianes[1];
     const double miseEnPage = medianes[2];

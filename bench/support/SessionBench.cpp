@@ -98,3 +98,22 @@ int TSessionBench::LignesEcritures(const QString& etablissement) const {
         {{QStringLiteral(":E"), etablissement}});
     return requete.next() ? requete.value(0).toInt() : 0;
 }
+
+bool TSessionBench::EntrerPourDocument(QString& etablissement) {
+    QSqlDatabase connexion = Connexion();
+    connexion.close();
+    connexion.setHostName(QStringLiteral("localhost"));
+    connexion.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + qEnvironmentVariable("ORDANEL_TEST_DB_DIR") +
+                                QStringLiteral("/mysqld.sock"));
+    if (!connexion.open()) {
+        std::fprintf(stderr, "no connection through the server's socket\n");
+        return false;
+    }
+    QSqlQuery(connexion).exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    dmMain->ChargerConstantes();
+    dmMain->InitFormatDate();
+    if (etablissement.isEmpty())
+        etablissement = PlusGrand();
+    Entrer(etablissement);
+    return true;
+}

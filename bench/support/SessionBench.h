@@ -35,6 +35,14 @@ public:
     // The ledger lines of the establishment's accounts.
     int LignesEcritures(const QString& etablissement) const;
 
+    // For a document that commits its transaction: the main connection goes through the server's
+    // socket, where the application does not journal its transactions, so that the commit asks for
+    // nothing the benchmark's session lacks (the journal's lock is prepared only by the application's own
+    // connection); the year, the decimals and the date format of the header and the amounts are read,
+    // and the establishment entered (the one with the most ledger lines when none is given). False when
+    // that connection cannot be opened.
+    bool EntrerPourDocument(QString& etablissement);
+
 private:
     bool m_ouverte = false;
     std::unique_ptr<TdmMain> m_main;

@@ -6,6 +6,7 @@
 #include "UGlobals.h"
 #include "UdmBilan.h"
 #include "support/DocumentLu.h"
+#include "support/TraceAppels.h"
 
 #include <ApercuRapport.h>
 
@@ -139,11 +140,7 @@ TEST_F(BilanImprime, UnMarquageRefuseEstSignaleEtAnnule) {
         QStringLiteral("CREATE TRIGGER essai_refus_marquage BEFORE UPDATE ON EDITES_PIECES FOR EACH ROW"
                        " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Marquage refuse par le serveur'"),
         QStringLiteral("DROP TRIGGER IF EXISTS essai_refus_marquage"));
-    const ModificationTemporaire appels(QStringLiteral("UPDATE JOURNAL_ESSAIS SET TRACER_APPELS = 'O'"),
-                                        QStringLiteral("UPDATE JOURNAL_ESSAIS SET TRACER_APPELS = 'N'"));
-    QSqlQuery connexion(dmMain->MyConnection());
-    ASSERT_TRUE(connexion.exec(QStringLiteral("SELECT CONNECTION_ID()")) && connexion.next());
-    const QVariant session = connexion.value(0);
+    const TraceAppels appels;
     Utilisateur(Admin);
     TdmBilan bilan;
     PendantLApercu([](TfrmApercuRapport& apercu) { Cliquer(apercu, QStringLiteral("btImprimer")); });
@@ -159,17 +156,8 @@ TEST_F(BilanImprime, UnMarquageRefuseEstSignaleEtAnnule) {
     EXPECT_EQ(ligne.Emplacement, QStringLiteral("TdmBilan.Initialiser"));
     EXPECT_EQ(Piece7Lue(QStringLiteral("EDITEE")).toString(), QStringLiteral("N"));
     EXPECT_FALSE(dmMain->EnTransaction());
-    QStringList routines;
-    QSqlQuery suite(TestDatabase::administrateur(QStringLiteral("essai-appels")));
-    suite.prepare(
-        QStringLiteral("SELECT ROUTINE FROM JOURNAL_APPELS WHERE CONNEXION_ID = ? ORDER BY APPEL_ID"));
-    suite.addBindValue(session);
-    ASSERT_TRUE(suite.exec());
-    while (suite.next())
-        routines << suite.value(0).toString();
-    EXPECT_EQ(routines.join(u' ').toStdString(),
-              std::string("new_transaction rollback_transaction fin_transaction "
-                          "test_concurrence RAZ_transaction"));
+    EXPECT_EQ(appels.Routines(), std::string("new_transaction rollback_transaction fin_transaction "
+                                             "test_concurrence RAZ_transaction"));
 }
 
 // Another user changes the piece's state while the preview is on screen: the commit's check refuses,

@@ -40,17 +40,19 @@ protected:
     void SetUp() override;
 };
 
-// A change of the database that a test needs for a while (SQL run as administrator), undone when the test
-// ends however it ends.
+// A change of the database that a test needs for a while (SQL run as administrator, in the yearly database
+// unless another one is named), undone when the test ends however it ends.
 class ModificationTemporaire {
 public:
-    ModificationTemporaire(const QString& faire, QString defaire) : m_defaire(std::move(defaire)) {
-        TestDatabase::executerSql(faire);
+    ModificationTemporaire(const QString& faire, QString defaire, QString base = QStringLiteral("kelm2016"))
+        : m_defaire(std::move(defaire)), m_base(std::move(base)) {
+        TestDatabase::executerSql(faire, m_base);
     }
-    ~ModificationTemporaire() { TestDatabase::executerSql(m_defaire); }
+    ~ModificationTemporaire() { TestDatabase::executerSql(m_defaire, m_base); }
     ModificationTemporaire(const ModificationTemporaire&) = delete;
     ModificationTemporaire& operator=(const ModificationTemporaire&) = delete;
 
 private:
     QString m_defaire;
+    QString m_base;
 };
