@@ -19,6 +19,7 @@
 #include "UdmBilan.h"
 #include "UdmEtatMenus.h"
 #include "UdmMain.h"
+#include "VisuCompteResultat.h"
 #include "connexion.h"
 
 #include <QAction>
@@ -142,6 +143,7 @@ void TMainForm::CreerActions() {
     Brancher("ActionManuelPDF", &TMainForm::ActionManuelPDFExecute);
     Brancher("ActionAPropos", &TMainForm::ActionAProposExecute);
     Brancher("ActionBilan", &TMainForm::ActionBilanExecute);
+    Brancher("ActionResultat", &TMainForm::ActionResultatExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
 
@@ -682,6 +684,12 @@ void TMainForm::ActionBilanExecute() {
     // Computed, previewed, marked and committed within the call; failures are reported there.
     TdmBilan bilan(this);
     bilan.Initialiser(true);
+}
+
+void TMainForm::ActionResultatExecute() {
+    // The list of the previous year's amounts, from which piece 6 is printed.
+    OuvrirVisuCompteResultat(QStringLiteral("Compte de résultat"),
+                             UtilisateurCourant->NiveauAcces(QStringLiteral("ActionResultat")));
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

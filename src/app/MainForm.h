@@ -90,6 +90,7 @@ public:
     void ActionManuelPDFExecute();
     void ActionAProposExecute();
     void ActionBilanExecute();
+    void ActionResultatExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
 

@@ -1,3 +1,4 @@
+#include "../statements/support/CadreMdi.h"
 #include "CEdit.h"
 #include "EnregistreurJournal.h"
 #include "EnregistreurMessages.h"
@@ -38,25 +39,6 @@ class TfrmVisuAutre : public TfrmVisuEditComplete {
 namespace {
 
 const QString SiretValide = QStringLiteral("19690003400014");
-
-// The main window as the list windows see it: its MDI area and bars.
-class CadreMdi : public QMainWindow, public IFenetrePrincipale {
-public:
-    CadreMdi() : m_zone(new QMdiArea), m_barre(new QWidget) {
-        setCentralWidget(m_zone);
-        InstallerFenetrePrincipale(this);
-    }
-    ~CadreMdi() override { InstallerFenetrePrincipale(nullptr); }
-    QMdiArea* ZoneMdi() const override { return m_zone; }
-    QWidget* BarreOutils() const override { return m_barre; }
-    QMenuBar* BarreMenus() const override { return menuBar(); }
-    QIcon ImageAction(int) const override { return {}; }
-    QAction* ActionConvertisseur() const override { return nullptr; }
-
-private:
-    QMdiArea* m_zone;
-    QWidget* m_barre;
-};
 
 // An establishment of the test's own with its year-end account, entered in the session.
 class EcranParamEtab : public TestAvecBase {
