@@ -122,8 +122,12 @@ QVariant TdmCompteResultat::ppJITCptResultatGetFieldValue(int index, const QStri
 // ---- The previous year's amounts -----------------------------------------------------------------------
 
 QVariant TListeRappels::data(const QModelIndex& index, int role) const {
-    if (role == Qt::TextAlignmentRole && index.column() == ColMontant)
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole) {
+        if (index.column() == ColMontant)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (index.column() == ColChargeProduit || index.column() == ColGroupe)
+            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+    }
     const QVariant valeur = QSqlQueryModel::data(index, role);
     if (role != Qt::DisplayRole || index.column() == ColType)
         return valeur;
@@ -147,9 +151,14 @@ TListeRappels* TdmCompteResultat::OuvrirRappels() {
             " FROM RAPPELS_RESULTATS RR"
             " JOIN TYPES_RESULTATS TYP ON TYP.TYPE_RESULTAT_ID = RR.TYPE_RESULTAT_ID"
             " JOIN FAMILLES_RESULTATS FAM ON FAM.FAMILLE_RESULTAT_ID = TYP.FAMILLE_RESULTAT_ID"
+            " LEFT JOIN TYPES_RESULTATS PAR ON PAR.TYPE_RESULTAT_ID = TYP.TYP_TYPE_RESULTAT_ID"
             " WHERE RR.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
             " AND EXISTS (SELECT 1 FROM COMPTES_RESULTATS CR WHERE CR.TYPE_RESULTAT_ID = RR.TYPE_RESULTAT_ID)"
-            " ORDER BY CHARGEPRODUIT, FAM.ORDRE, TYP.ORDRE, RR.TYPE_RESULTAT_ID"),
+            // A sub-type follows its type, as on the document.
+            " ORDER BY CHARGEPRODUIT, FAM.ORDRE, COALESCE(PAR.ORDRE, TYP.ORDRE),"
+            " COALESCE(PAR.TYPE_RESULTAT_ID, TYP.TYPE_RESULTAT_ID), PAR.TYPE_RESULTAT_ID IS NOT NULL, "
+            "TYP.ORDRE,"
+            " RR.TYPE_RESULTAT_ID"),
         {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id}});
     qrGrilleVisu->setQuery(std::move(requete));
     // Every row at once: the list is short, and the dialog walks it to its end.

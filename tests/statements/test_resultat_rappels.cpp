@@ -111,7 +111,13 @@ TEST_F(RappelsResultats, LOuvertureCreeLesLignesManquantesUneFois) {
         titres << liste->headerData(colonne, Qt::Horizontal).toString();
     EXPECT_EQ(titres.join(u'|').toStdString(), "Document_Id|Charges/Produits|Groupe|Ligne|Résultat 2015");
     EXPECT_TRUE(fenetre->DBGrid_VisuListe->isColumnHidden(0));
-    // The charges first, by family and type; the amount as the application shows amounts.
+    // The charges first, by family and type, a sub-type after its type; the amount as the application
+    // shows amounts.
+    QStringList types;
+    for (int ligne = 0; ligne < liste->rowCount(); ++ligne)
+        types << liste->index(ligne, 0).data().toString();
+    EXPECT_EQ(types.join(u' ').toStdString(),
+              "10 11 12 13 14 15 16 17 18 19 20 30 31 40 41 42 43 44 45 46 50 60 61 62");
     EXPECT_EQ(Cellule(*fenetre, 1), u"CHARGES"_s);
     AllerAuType(*fenetre, 14);
     EXPECT_EQ(Cellule(*fenetre, 2), u"CHARGES D'EXPLOITATION"_s);
