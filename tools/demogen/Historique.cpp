@@ -1,5 +1,6 @@
 #include "Annee.h"
 #include "Familles.h"
+#include "ResultatsAnterieurs.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void genererHistorique(Annee& annee) {
     for (const Etablissement& e : annee.etablissements) {
         // 2015's amounts, as last year's run of the application copied them.
         for (int type : TypesResultats)
-            rappels.ligne({e.id, type, h.centimes(100000, 8000000) * annee.echelle});
+            rappels.ligne({e.id, type, montantResultatAnterieur(annee, e, type)});
 
         for (int an = Annee::Exercice - 3; an < Annee::Exercice; ++an) {
             for (const char* code : CodesAnalyse) {
