@@ -236,4 +236,17 @@ TEST_F(RappelsResultats, SansDroitDEcritureOnImprimeSansCorriger) {
     EXPECT_FALSE(*vu);
 }
 
+// The list cannot be read: the user is told, the failure is logged, and no window is left open.
+TEST_F(RappelsResultats, UneOuvertureImpossibleEstSignalee) {
+    const ModificationTemporaire sansTable(u"RENAME TABLE TYPES_RESULTATS TO TYPES_RESULTATS_ESSAI"_s,
+                                           u"RENAME TABLE TYPES_RESULTATS_ESSAI TO TYPES_RESULTATS"_s);
+    EXPECT_FALSE(OuvrirVisuCompteResultat(u"Compte de résultat"_s, fmReadWrite));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ChercherVisu<TfrmVisuCompteResultat>(), nullptr);
+    const MessageAffiche message = messages.unique();
+    EXPECT_TRUE(message.texte.contains(u"types_resultats"_s, Qt::CaseInsensitive))
+        << message.texte.toStdString();
+    EXPECT_EQ(journal.unique().Emplacement, u"OuvrirVisuCompteResultat"_s);
+}
+
 } // namespace
