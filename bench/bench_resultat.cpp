@@ -103,8 +103,7 @@ int main(int argc, char** argv) {
                 document.nombrePages());
     std::printf("  computation  %8.1f ms  (goal: under 100 ms)\n", calcul);
     std::printf("  best query   %8.1f ms  ratio %.2f (goal: at most 1.5)\n", requete, calcul / requete);
-    std::printf("  of which the budgetary CAF %8.1f ms; the piece without it %.1f ms, ratio %.2f\n", caf,
-                calcul - caf, (calcul - caf) / requete);
+    std::printf("  budgetary CAF%8.1f ms  alone (the shared computation the piece calls once)\n", caf);
     std::printf("  layout       %8.1f ms  %.0f pages a second (goal: at least 200)\n", miseEnPage,
                 miseEnPage > 0 ? 1000.0 * document.nombrePages() / miseEnPage : 0.0);
     if (!options->Pdf.isEmpty() && !TRenduPdf::ecrire(document, options->Pdf)) {
