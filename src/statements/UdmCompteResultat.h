@@ -8,8 +8,6 @@
 #include <QSqlQueryModel>
 #include <QString>
 
-#include <vector>
-
 // The figures of the income statement (piece "6"). Other units have classes of the same names for other
 // documents: these live in the unit's namespace.
 namespace UdmCompteResultat {
