@@ -19,6 +19,8 @@
 #include "UdmBilan.h"
 #include "UdmEtatMenus.h"
 #include "UdmMain.h"
+#include "VisuHistoMandats.h"
+#include "VisuHistoRecettes.h"
 #include "connexion.h"
 
 #include <QAction>
@@ -144,6 +146,8 @@ void TMainForm::CreerActions() {
     Brancher("ActionBilan", &TMainForm::ActionBilanExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
+    Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
+    Brancher("ActionFeuilletLurvMandats", &TMainForm::ActionFeuilletLurvMandatsExecute);
 
     // Until an establishment is entered, no document action runs.
     TEtatMenus(alActionList).DesactiverDocuments();
@@ -692,4 +696,16 @@ void TMainForm::ActionParamEtablissementExecute() {
     OuvrirParamEtab(
         QStringLiteral("Paramètres pour le ordanel"),
         FormAccesDuNiveau(UtilisateurCourant->NiveauAcces(QStringLiteral("ActionParamEtablissement"))));
+}
+
+void TMainForm::ActionFeuilletLurvRecettesExecute() {
+    OuvrirVisu<TfrmVisuHistoRecettes>(
+        QStringLiteral("Feuillets budgétaires des recettes"),
+        UtilisateurCourant->NiveauAcces(QStringLiteral("ActionFeuilletLurvRecettes")), voSelectionner, true);
+}
+
+void TMainForm::ActionFeuilletLurvMandatsExecute() {
+    OuvrirVisu<TfrmVisuHistoMandats>(
+        QStringLiteral("Feuillets budgétaires des mandats"),
+        UtilisateurCourant->NiveauAcces(QStringLiteral("ActionFeuilletLurvMandats")), voSelectionner, true);
 }

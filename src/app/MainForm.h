@@ -92,6 +92,8 @@ public:
     void ActionBilanExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
+    void ActionFeuilletLurvRecettesExecute();
+    void ActionFeuilletLurvMandatsExecute();
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
 

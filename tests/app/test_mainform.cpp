@@ -337,7 +337,9 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionAide"),
                                      QStringLiteral("ActionAidePDF"),
                                      QStringLiteral("ActionManuelPDF"),
-                                     QStringLiteral("ActionAPropos")};
+                                     QStringLiteral("ActionAPropos"),
+                                     QStringLiteral("ActionFeuilletLurvRecettes"),
+                                     QStringLiteral("ActionFeuilletLurvMandats")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);
