@@ -16,15 +16,15 @@ const Longueur XNumero = mm(22);
 const Longueur XBordereau = mm(39);
 const Longueur XMontant = mm(53);
 const Longueur XPieces = mm(86);
-const Longueur XReference = mm(103);
+const Longueur XReference = mm(106);
 const Longueur LargeurTableau = mm(197);
 const Longueur Marge = mm(1);
 
 // The recap's table.
 const Longueur XRecapCompte = mm(0);
 const Longueur XRecapLibelle = mm(25);
-const Longueur XRecapMontant = mm(97);
-const Longueur XRecapPieces = mm(132);
+const Longueur XRecapMontant = mm(92);
+const Longueur XRecapPieces = mm(127);
 const Longueur XRecapOrdres = mm(157);
 const Longueur XRecapCertificats = mm(177);
 
@@ -47,7 +47,7 @@ TTexteDonnee* Donnee(TConteneurElements& conteneur, const QString& nom, Longueur
 }
 
 // The rules between the columns of one row of a table, from its top for `hauteur`.
-void Colonnes(TConteneurElements& conteneur, const QString& nom, std::initializer_list<Longueur> bords,
+void Colonnes(TConteneurElements& conteneur, const QString& nom, const std::vector<Longueur>& bords,
               Longueur haut, Longueur hauteur) {
     int n = 0;
     for (Longueur x : bords)
@@ -63,8 +63,8 @@ qint64 Entier(const QVariant& valeur) {
     return valeur.isValid() ? Montant::depuisSql(valeur).dixMilliemes() / Montant::Echelle : 0;
 }
 
-const std::initializer_list<Longueur> BordsFeuillet = {XDate,   XNumero,    XBordereau,    XMontant,
-                                                       XPieces, XReference, LargeurTableau};
+const std::vector<Longueur> BordsFeuillet = {XDate,   XNumero,    XBordereau,    XMontant,
+                                             XPieces, XReference, LargeurTableau};
 
 } // namespace
 
@@ -368,10 +368,7 @@ void TEditionFeuillets::AvantLigne(const TEtatImpression& etat) {
     m_pieces->visible = visibilite.pieces;
     m_regionRejet->visible = visibilite.rejet && Rejetee(source, enregistrement);
     // The page's last line closes the table; the account's last line leaves it to the totals.
-    const bool derniereDuCompte = enregistrement + 1 >= source.nombreEnregistrements() ||
-                                  CleCompte(source, enregistrement + 1) != CleCompte(source, enregistrement);
-    m_traitFermeture->visible =
-        !derniereDuCompte && etat.lignesDansPage() + 1 >= m_rapport.detail().lignesParPage;
+    m_traitFermeture->visible = enregistrement == m_derniereLignePage;
 }
 
 void TEditionFeuillets::DebutPage(const TEtatImpression& etat) {
@@ -392,6 +389,9 @@ void TEditionFeuillets::DebutPage(const TEtatImpression& etat) {
         }
     }
     m_rapport.detail().lignesParPage = std::max(lignes, 1);
+    const bool suite = source && premier + lignes < source->nombreEnregistrements() &&
+                       CleCompte(*source, premier + lignes) == CleCompte(*source, premier);
+    m_derniereLignePage = suite ? premier + lignes - 1 : -1;
 }
 
 void TEditionFeuillets::ConstruirePiedCompte(TGroupe& compte) {
@@ -536,18 +536,18 @@ void TEditionFeuillets::ConstruireRecap(TGroupe& service) {
     if (certificats)
         donnee("ppdbRecapCertificats", XRecapCertificats, LargeurTableau, QStringLiteral("NB_CERTIFS"),
                Qt::AlignHCenter);
-    const std::initializer_list<Longueur> bords =
-        certificats
-            ? std::initializer_list<Longueur>{XRecapCompte, XRecapLibelle,     XRecapMontant, XRecapPieces,
-                                              XRecapOrdres, XRecapCertificats, LargeurTableau}
-            : std::initializer_list<Longueur>{XRecapCompte, XRecapLibelle, XRecapMontant,
-                                              XRecapPieces, XRecapOrdres,  LargeurTableau};
+    std::vector<Longueur> bords = {XRecapCompte, XRecapLibelle, XRecapMontant, XRecapPieces, XRecapOrdres};
+    if (certificats)
+        bords.push_back(XRecapCertificats);
+    bords.push_back(LargeurTableau);
     Colonnes(detail, QStringLiteral("ppColonneRecap"), bords, 0, HauteurLigne);
     Ligne(detail, QStringLiteral("ppTraitLigneRecap"), 0, HauteurLigne, LargeurTableau);
     detail.hauteur = HauteurLigne;
 
     TBande& sommaire = recap.sommaire();
     const Longueur hauteurTotal = mm(6);
+    // The service's total spans the account and label columns.
+    bords.erase(bords.begin() + 1);
     Colonnes(sommaire, QStringLiteral("ppColonneTotalRecap"), bords, 0, hauteurTotal);
     Ligne(sommaire, QStringLiteral("ppTraitTotalRecap"), 0, hauteurTotal, LargeurTableau);
     Etiquette(sommaire, QStringLiteral("pplTotalService"), XRecapCompte + Marge, mm(1.2),

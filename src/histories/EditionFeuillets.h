@@ -193,6 +193,8 @@ private:
     TVariable* m_totalPieces = nullptr;
     TVariable* m_nombreOrdres = nullptr;
     TVariable* m_nombreCertificats = nullptr;
+    // The line after which the page's table closes, the page being full (-1: the account ends first).
+    int m_derniereLignePage = -1;
     // The number of the last document of kind 1 counted in the account (counted by distinct numbers).
     QVariant m_dernierNumero;
 };

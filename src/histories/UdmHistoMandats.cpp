@@ -5,17 +5,21 @@ namespace {
 const QString Service =
     QStringLiteral(" JOIN SERVICES S ON I.SERVICE_ID = S.SERVICE_ID"
                    " JOIN SERVICES_REFERENCES SR ON S.SERVICE_REFERENCE_ID = SR.SERVICE_REFERENCE_ID");
+// The establishment's own services, which its documents are imputed to: the server then reads the
+// imputations of this establishment only, not those of every establishment of the database.
+const QString ServiceEtablissement = Service + QStringLiteral(" AND SR.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
 const QString Compte =
     QStringLiteral(" JOIN COMPTES CO ON I.COMPTE_ID = CO.COMPTE_ID"
                    " JOIN COMPTES_REFERENCES COREF ON CO.COMPTE_REFERENCE_ID = COREF.COMPTE_REFERENCE_ID");
 const QString MandatBordereau = QStringLiteral(" JOIN MANDATS M ON L.MANDAT_ID = M.MANDAT_ID"
                                                " JOIN BORDEREAUX B ON M.BORDEREAU_ID = B.BORDEREAU_ID");
 
-// The liquidations' imputations, their mandates, bordereaux and services.
-const QString Liquidations =
-    QStringLiteral(" FROM LIQUIDATIONS_IMPUTATIONS LI"
-                   " JOIN LIQUIDATIONS L ON LI.LIQUIDATION_ID = L.LIQUIDATION_ID") +
-    MandatBordereau + QStringLiteral(" JOIN IMPUTATIONS I ON LI.IMPUTATION_ID = I.IMPUTATION_ID") + Service;
+// The liquidations' imputations, their mandates and bordereaux; with the establishment's services.
+const QString Imputations = QStringLiteral(" FROM LIQUIDATIONS_IMPUTATIONS LI"
+                                           " JOIN LIQUIDATIONS L ON LI.LIQUIDATION_ID = L.LIQUIDATION_ID") +
+                            MandatBordereau +
+                            QStringLiteral(" JOIN IMPUTATIONS I ON LI.IMPUTATION_ID = I.IMPUTATION_ID");
+const QString Liquidations = Imputations + ServiceEtablissement;
 
 // A liquidation belongs to the history once its mandate is edited and its bordereau issued.
 const QString Admis = QStringLiteral(" L.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND UPPER(M.EDITE) = 'O'"
@@ -28,9 +32,11 @@ const QString GroupeLigne =
     QStringLiteral("B.NUMERO, M.NUMERO, SR.CODE, SR.LIBELLE, COREF.NUMERO, COREF.LIBELLE,"
                    " SR.TYPE_SERVICE, SR.ORDRE");
 const QString FinLigne = QStringLiteral(" SR.TYPE_SERVICE AS COLUMN20, SR.ORDRE AS COLUMN21");
+// A certificate's new imputations, read by their re-imputation rather than among every imputation.
 const QString DepuisCertificat =
     QStringLiteral(" FROM LIQUIDATIONS_IMPUTATIONS LI_RECEP"
-                   " JOIN REIMPUTATIONS REIMP ON LI_RECEP.REIMPUTATION_ID = REIMP.REIMPUTATION_ID"
+                   " JOIN REIMPUTATIONS REIMP ON LI_RECEP.REIMPUTATION_ID IS NOT NULL AND "
+                   "LI_RECEP.REIMPUTATION_ID = REIMP.REIMPUTATION_ID"
                    " JOIN CERTIFICATS_REIMPUTATION CERTIF"
                    " ON REIMP.CERTIFICAT_REIMPUTATION_ID = CERTIF.CERTIFICAT_REIMPUTATION_ID");
 
@@ -98,7 +104,7 @@ QString TdmHistoMandats::SqlInfos() const {
                           " CONCAT(SR.CODE, \" - \", SR.LIBELLE) AS SERVICE,"
                           " CONCAT(COREF.NUMERO, \" - \", COREF.LIBELLE) AS COMPTE, L.REFERENCE,"
                           " L.NB_PIECES_MODIFIE, M.MONTANT, SUM(LI.MONTANT) AS MONTANTLIQUIDATION") +
-           Liquidations + Compte +
+           Imputations + Service + Compte +
            QStringLiteral(" WHERE L.LIQUIDATION_ID = :ID AND LI.REIMPUTATION_ID IS NULL"
                           " GROUP BY B.NUMERO, M.NUMERO, SERVICE, COMPTE, L.REFERENCE, L.NB_PIECES_MODIFIE,"
                           " M.MONTANT");
@@ -131,7 +137,7 @@ QString TdmHistoMandats::SqlEdition(int genre) const {
                        " ON REIMP.LIQUIDATION_IMPUTATION_ID = LI_EMET.LIQUIDATION_IMPUTATION_ID"
                        " JOIN LIQUIDATIONS L ON LI_EMET.LIQUIDATION_ID = L.LIQUIDATION_ID") +
         MandatBordereau + QStringLiteral(" JOIN IMPUTATIONS I ON LI_EMET.IMPUTATION_ID = I.IMPUTATION_ID") +
-        Service + Compte + conditions +
+        ServiceEtablissement + Compte + conditions +
         QStringLiteral(" AND REIMP.CERTIFICAT_REIMPUTATION_ID IS NOT NULL AND REIMP.REJET_ID IS NULL"
                        " GROUP BY LI_EMET.LIQUIDATION_IMPUTATION_ID, CERTIF.DATE_EDITION, CERTIF.NUMERO, ") +
         GroupeLigne + QStringLiteral(", REIMP.REJET_ID");
@@ -146,7 +152,7 @@ QString TdmHistoMandats::SqlEdition(int genre) const {
         FinLigne + DepuisCertificat +
         QStringLiteral(" JOIN LIQUIDATIONS L ON LI_RECEP.LIQUIDATION_ID = L.LIQUIDATION_ID") +
         MandatBordereau + QStringLiteral(" JOIN IMPUTATIONS I ON LI_RECEP.IMPUTATION_ID = I.IMPUTATION_ID") +
-        Service + Compte + conditions +
+        ServiceEtablissement + Compte + conditions +
         QStringLiteral(" AND REIMP.CERTIFICAT_REIMPUTATION_ID IS NOT NULL"
                        " GROUP BY CERTIF.DATE_EDITION, CERTIF.NUMERO, ") +
         GroupeLigne + QStringLiteral(", REIMP.REJET_ID");

@@ -2,11 +2,17 @@
 
 namespace {
 
-const QString ServiceCompte =
+// The service and account of an imputation; on the sheets, the establishment's own services, which its
+// documents are imputed to: the server then reads the imputations of this establishment only.
+const QString Service =
     QStringLiteral(" JOIN SERVICES S ON I.SERVICE_ID = S.SERVICE_ID"
-                   " JOIN SERVICES_REFERENCES SREF ON S.SERVICE_REFERENCE_ID = SREF.SERVICE_REFERENCE_ID"
-                   " JOIN COMPTES CO ON I.COMPTE_ID = CO.COMPTE_ID"
+                   " JOIN SERVICES_REFERENCES SREF ON S.SERVICE_REFERENCE_ID = SREF.SERVICE_REFERENCE_ID");
+const QString Compte =
+    QStringLiteral(" JOIN COMPTES CO ON I.COMPTE_ID = CO.COMPTE_ID"
                    " JOIN COMPTES_REFERENCES COREF ON CO.COMPTE_REFERENCE_ID = COREF.COMPTE_REFERENCE_ID");
+const QString ServiceCompte = Service + Compte;
+const QString ServiceCompteEtablissement =
+    Service + QStringLiteral(" AND SREF.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") + Compte;
 
 const QString OrdreBordereau = QStringLiteral(" JOIN BORDEREAUX B ON O.BORDEREAU_ID = B.BORDEREAU_ID");
 
@@ -18,10 +24,11 @@ const QString GroupeLigne =
     QStringLiteral("B.NUMERO, O.NUMERO, SREF.CODE, SREF.LIBELLE, COREF.NUMERO, COREF.LIBELLE,"
                    " SREF.TYPE_SERVICE, SREF.ORDRE");
 
-// From a certificate's new imputation to the imputation it takes its amount from.
+// A certificate's new imputations, read by their re-imputation rather than among every imputation.
 const QString DepuisCertificat =
     QStringLiteral(" FROM RECETTES_IMPUTATIONS RI_RECEP"
-                   " JOIN REIMPUTATIONS REIMP ON RI_RECEP.REIMPUTATION_ID = REIMP.REIMPUTATION_ID"
+                   " JOIN REIMPUTATIONS REIMP ON RI_RECEP.REIMPUTATION_ID IS NOT NULL AND "
+                   "RI_RECEP.REIMPUTATION_ID = REIMP.REIMPUTATION_ID"
                    " JOIN CERTIFICATS_REIMPUTATION CERTIF"
                    " ON REIMP.CERTIFICAT_REIMPUTATION_ID = CERTIF.CERTIFICAT_REIMPUTATION_ID");
 
@@ -173,7 +180,7 @@ QString TdmHistoRecettes::SqlEdition(int genre) const {
                        " JOIN RECETTES_SAISIES RS ON RI.RECETTE_SAISIE_ID = RS.RECETTE_SAISIE_ID"
                        " JOIN ORDRES_RECETTES O ON RS.ORDRE_RECETTES_ID = O.ORDRE_RECETTES_ID") +
         OrdreBordereau + QStringLiteral(" JOIN IMPUTATIONS I ON RI.IMPUTATION_ID = I.IMPUTATION_ID") +
-        ServiceCompte +
+        ServiceCompteEtablissement +
         QStringLiteral(" WHERE RS.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND RI.REIMPUTATION_ID IS NULL") +
         emis + QStringLiteral(" GROUP BY RS.RECETTE_SAISIE_ID, B.DATE_EDITION, ") + GroupeLigne +
         QStringLiteral(", O.REFERENCE, O.NB_PIECES_MODIFIE, O.REJET_ID");
@@ -195,7 +202,7 @@ QString TdmHistoRecettes::SqlEdition(int genre) const {
             .arg(QStringLiteral("B.DATE_EDITION"), ColonnesLigne,
                  QStringLiteral("-CAST(SUM(RI_RECEP.MONTANT) AS DECIMAL(19, 5))"), certificat,
                  QStringLiteral("CAST(SUM(RI_RECEP.MONTANT) AS DECIMAL(19, 5))"), fin, DepuisCertificat,
-                 OrdreBordereau, ServiceCompte)
+                 OrdreBordereau, ServiceCompteEtablissement)
             .arg(QStringLiteral("(RI_EMET.REIMPUTATION_ID IS NULL OR RI_EMET.MONTANT_REIMPUTE = 0)"), emis) +
         GroupeLigne + QStringLiteral(", CERTIF.NUMERO, REIMP.REJET_ID");
     const QString emetteurReimpute =
@@ -208,7 +215,7 @@ QString TdmHistoRecettes::SqlEdition(int genre) const {
                          " JOIN REIMPUTATIONS REIMP1 ON RI_RECEP.REIMPUTATION_ID = REIMP1.REIMPUTATION_ID"
                          " JOIN CERTIFICATS_REIMPUTATION CERTIF1"
                          " ON REIMP1.CERTIFICAT_REIMPUTATION_ID = CERTIF1.CERTIFICAT_REIMPUTATION_ID"),
-                 OrdreBordereau, ServiceCompte)
+                 OrdreBordereau, ServiceCompteEtablissement)
             .arg(QStringLiteral("RI_EMET.REIMPUTATION_ID IS NOT NULL AND RI_EMET.MONTANT_REIMPUTE <> 0"
                                 " AND REIMP1.CERTIFICAT_REIMPUTATION_ID IS NOT NULL"),
                  emis) +
@@ -226,7 +233,7 @@ QString TdmHistoRecettes::SqlEdition(int genre) const {
         QStringLiteral(" JOIN RECETTES_SAISIES RS ON RI_RECEP.RECETTE_SAISIE_ID = RS.RECETTE_SAISIE_ID"
                        " JOIN ORDRES_RECETTES O ON RS.ORDRE_RECETTES_ID = O.ORDRE_RECETTES_ID") +
         OrdreBordereau + QStringLiteral(" JOIN IMPUTATIONS I ON RI_RECEP.IMPUTATION_ID = I.IMPUTATION_ID") +
-        ServiceCompte +
+        ServiceCompteEtablissement +
         QStringLiteral(" WHERE RS.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
                        " AND REIMP.CERTIFICAT_REIMPUTATION_ID IS NOT NULL") +
         emis + QStringLiteral(" GROUP BY CERTIF.DATE_EDITION, CERTIF.NUMERO, ") + GroupeLigne +
@@ -245,14 +252,14 @@ QString TdmHistoRecettes::SqlEdition(int genre) const {
         QStringLiteral(
             "FROM MEMOIRES M JOIN ORDRES_RECETTES O ON M.ORDRE_RECETTES_ID = O.ORDRE_RECETTES_ID") +
             OrdreBordereau + QStringLiteral(" JOIN IMPUTATIONS I ON M.IMPUTATION_ID = I.IMPUTATION_ID") +
-            ServiceCompte,
+            ServiceCompteEtablissement,
         QStringLiteral("M"));
     const QString rectifs = ordre.arg(
         QString::number(LigneRectifMemoire),
         QStringLiteral("FROM RECTIFS_MEMOIRE RM JOIN MEMOIRES M ON RM.MEMOIRE_ID = M.MEMOIRE_ID"
                        " JOIN ORDRES_RECETTES O ON RM.ORDRE_RECETTES_ID = O.ORDRE_RECETTES_ID") +
             OrdreBordereau + QStringLiteral(" JOIN IMPUTATIONS I ON M.IMPUTATION_ID = I.IMPUTATION_ID") +
-            ServiceCompte,
+            ServiceCompteEtablissement,
         QStringLiteral("RM"));
     const QString factures = ordre.arg(
         QString::number(LigneFactureExt),
@@ -261,7 +268,7 @@ QString TdmHistoRecettes::SqlEdition(int genre) const {
             OrdreBordereau +
             QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
                            " JOIN IMPUTATIONS I ON RI.IMPUTATION_ID = I.IMPUTATION_ID") +
-            ServiceCompte,
+            ServiceCompteEtablissement,
         QStringLiteral("FACT"));
     return QStringList{recettes, emetteurOriginal, emetteurReimpute, recepteur, memoires, rectifs, factures}
                .join(QStringLiteral(" UNION ")) +

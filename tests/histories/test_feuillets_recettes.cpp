@@ -93,30 +93,13 @@ Annee Construire(FixtureFeuillets& x, int premier) {
     return a;
 }
 
-class FeuilletsRecettes : public TestAvecBase {
+class FeuilletsRecettes : public TestFeuillets {
 protected:
-    void SetUp() override {
-        TestAvecBase::SetUp();
-        f = std::make_unique<FixtureComptable>();
-    }
-
-    void TearDown() override { f.reset(); }
-
-    // A new establishment of the yearly database, or the demo's establishment whose budget accounting is
-    // imported (its bordereaux numbered far above the demo's); the session enters it.
+    // The establishment of a test and its year (in the imported database, its bordereaux numbered far
+    // above the demo's).
     FixtureFeuillets Preparer(bool importee, Annee& annee) {
-        if (importee) {
-            f->Entrer(EtablissementImporte);
-            EXPECT_TRUE(f->Session().ConnecterBaseLurv());
-            FixtureFeuillets x(*f, EtablissementImporte, Importee);
-            annee = Construire(x, 1010);
-            return x;
-        }
-        const QString etablissement = FixtureComptable::NouvelEtablissement();
-        f->Etablissement(etablissement, QStringLiteral("0690001A"));
-        f->Entrer(etablissement);
-        FixtureFeuillets x(*f, etablissement);
-        annee = Construire(x, 10);
+        FixtureFeuillets x = Entrer(importee);
+        annee = Construire(x, importee ? 1010 : 10);
         return x;
     }
 
@@ -142,8 +125,6 @@ protected:
                 return module.DefinirLigneCourante(ligne);
         ADD_FAILURE() << "order " << id << " not listed";
     }
-
-    std::unique_ptr<FixtureComptable> f;
 };
 
 // ---- The list and its selections, in the yearly database and in the imported one

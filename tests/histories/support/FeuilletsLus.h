@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <ostream>
 
 // The sheets as an accountant reads them on the page model.
 
@@ -22,3 +23,8 @@ QString Entete(const QList<LigneLue>& lignes, int page, const QString& element);
 
 // Texts written in UTF-8 in a test.
 QStringList Textes(std::initializer_list<const char*> textes);
+
+// Texts read as texts in the test reports.
+inline void PrintTo(const QString& texte, std::ostream* sortie) {
+    *sortie << '"' << texte.toStdString() << '"';
+}

@@ -133,8 +133,7 @@ void FixtureFeuillets::FactureExt(int ordre, int imputation, const char* montant
                 m_base);
 }
 
-void FixtureFeuillets::CertificatRecette(int saisie, int source, int destination, const char* montant,
-                                         int numero, QDate date) {
+int FixtureFeuillets::Certificat(int numero, QDate date, const QString& colonneSource, int source) {
     const int certificat = FixtureComptable::NouvelId();
     m_f.Inserer(QStringLiteral("CERTIFICATS_REIMPUTATION"),
                 {{QStringLiteral("CERTIFICAT_REIMPUTATION_ID"), certificat},
@@ -147,8 +146,14 @@ void FixtureFeuillets::CertificatRecette(int saisie, int source, int destination
                 {{QStringLiteral("REIMPUTATION_ID"), reimputation},
                  {QStringLiteral("CERTIFICAT_REIMPUTATION_ID"), certificat},
                  {QStringLiteral("ETAB_ID"), m_etablissement},
-                 {QStringLiteral("RECETTE_IMPUTATION_ID"), source}},
+                 {colonneSource, source}},
                 m_base);
+    return reimputation;
+}
+
+void FixtureFeuillets::CertificatRecette(int saisie, int source, int destination, const char* montant,
+                                         int numero, QDate date) {
+    const int reimputation = Certificat(numero, date, QStringLiteral("RECETTE_IMPUTATION_ID"), source);
     m_f.Inserer(QStringLiteral("RECETTES_IMPUTATIONS"),
                 {{QStringLiteral("RECETTE_IMPUTATION_ID"), FixtureComptable::NouvelId()},
                  {QStringLiteral("RECETTE_SAISIE_ID"), saisie},
@@ -175,8 +180,8 @@ int FixtureFeuillets::Mandat(int numero, int bordereau, const char* montant, int
     return id;
 }
 
-int FixtureFeuillets::Liquidation(int mandat, std::initializer_list<Ligne> lignes, int pieces, bool rejetee,
-                                  const QString& reference) {
+std::pair<int, QList<int>> FixtureFeuillets::Liquidation(int mandat, std::initializer_list<Ligne> lignes,
+                                                         int pieces, bool rejetee, const QString& reference) {
     const int id = FixtureComptable::NouvelId();
     m_f.Inserer(QStringLiteral("LIQUIDATIONS"),
                 {{QStringLiteral("LIQUIDATION_ID"), id},
@@ -186,14 +191,32 @@ int FixtureFeuillets::Liquidation(int mandat, std::initializer_list<Ligne> ligne
                  {QStringLiteral("REFERENCE"), reference},
                  {QStringLiteral("NB_PIECES_MODIFIE"), Compte(pieces)}},
                 m_base);
+    QList<int> imputations;
     for (const Ligne& ligne : lignes)
-        m_f.Inserer(QStringLiteral("LIQUIDATIONS_IMPUTATIONS"),
-                    {{QStringLiteral("LIQUIDATION_IMPUTATION_ID"), FixtureComptable::NouvelId()},
-                     {QStringLiteral("LIQUIDATION_ID"), id},
-                     {QStringLiteral("IMPUTATION_ID"), ligne.imputation},
-                     {QStringLiteral("MONTANT"), M(ligne.montant).versSql()}},
-                    m_base);
+        imputations << LigneLiquidation(id, ligne.imputation, ligne.montant, QVariant());
+    return {id, imputations};
+}
+
+int FixtureFeuillets::LigneLiquidation(int liquidation, int imputation, const char* montant,
+                                       const QVariant& reimputation) {
+    const int id = FixtureComptable::NouvelId();
+    m_f.Inserer(QStringLiteral("LIQUIDATIONS_IMPUTATIONS"),
+                {{QStringLiteral("LIQUIDATION_IMPUTATION_ID"), id},
+                 {QStringLiteral("LIQUIDATION_ID"), liquidation},
+                 {QStringLiteral("IMPUTATION_ID"), imputation},
+                 {QStringLiteral("MONTANT"), M(montant).versSql()},
+                 {QStringLiteral("REIMPUTATION_ID"), reimputation}},
+                m_base);
     return id;
+}
+
+void FixtureFeuillets::CertificatLiquidation(int liquidation, int source, int destination,
+                                             const char* montant, int numero, QDate date) {
+    const int reimputation = Certificat(numero, date, QStringLiteral("LIQUIDATION_IMPUTATION_ID"), source);
+    LigneLiquidation(liquidation, destination, montant, reimputation);
+    m_f.Executer(QStringLiteral("UPDATE LIQUIDATIONS_IMPUTATIONS SET MONTANT_REIMPUTE = :M"
+                                " WHERE LIQUIDATION_IMPUTATION_ID = :ID"),
+                 {{QStringLiteral("M"), M(montant).versSql()}, {QStringLiteral("ID"), source}}, m_base);
 }
 
 int FixtureFeuillets::Entier(const QString& table, const QString& colonne, const QString& cle, int id) {
@@ -201,4 +224,25 @@ int FixtureFeuillets::Entier(const QString& table, const QString& colonne, const
         m_f.Valeur(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :ID").arg(colonne, table, cle),
                    {{QStringLiteral("ID"), id}}, m_base);
     return valeur.isNull() ? -1 : valeur.toInt();
+}
+
+void TestFeuillets::SetUp() {
+    TestAvecBase::SetUp();
+    f = std::make_unique<FixtureComptable>();
+}
+
+void TestFeuillets::TearDown() {
+    f.reset();
+}
+
+FixtureFeuillets TestFeuillets::Entrer(bool importee) {
+    if (importee) {
+        f->Entrer(QStringLiteral("0690003C"));
+        EXPECT_TRUE(f->Session().ConnecterBaseLurv());
+        return FixtureFeuillets(*f, QStringLiteral("0690003C"), QStringLiteral("lurvtavo16a0690003c"));
+    }
+    const QString etablissement = FixtureComptable::NouvelEtablissement();
+    f->Etablissement(etablissement, QStringLiteral("0690001A"));
+    f->Entrer(etablissement);
+    return FixtureFeuillets(*f, etablissement);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "FixtureComptable.h"
+#include "TestDatabase.h"
 
 #include <QDate>
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 // The budget rows of the budget sheets that a test writes by hand for one establishment, in the yearly
@@ -43,9 +45,13 @@ public:
                            QDate date);
 
     int Mandat(int numero, int bordereau, const char* montant, int pieces, bool edite = true);
-    // A liquidation of the mandate with its imputations; its LIQUIDATION_ID.
-    int Liquidation(int mandat, std::initializer_list<Ligne> lignes, int pieces, bool rejetee = false,
-                    const QString& reference = QStringLiteral("Facture"));
+    // A liquidation of the mandate with its imputations; its LIQUIDATION_ID and the imputations' ids.
+    std::pair<int, QList<int>> Liquidation(int mandat, std::initializer_list<Ligne> lignes, int pieces,
+                                           bool rejetee = false,
+                                           const QString& reference = QStringLiteral("Facture"));
+    // A certificate moving `montant` of the liquidation's imputation `source` to `destination`.
+    void CertificatLiquidation(int liquidation, int source, int destination, const char* montant, int numero,
+                               QDate date);
 
     // A whole-number column of a row, -1 for NULL.
     int Entier(const QString& table, const QString& colonne, const QString& cle, int id);
@@ -56,7 +62,24 @@ public:
     void Executer(const QString& sql, const QVariantMap& valeurs = {}) { m_f.Executer(sql, valeurs, m_base); }
 
 private:
+    // A printed certificate and its re-imputation of the imputation `source`; the REIMPUTATION_ID.
+    int Certificat(int numero, QDate date, const QString& colonneSource, int source);
+    int LigneLiquidation(int liquidation, int imputation, const char* montant, const QVariant& reimputation);
+
     FixtureComptable& m_f;
     QString m_etablissement;
     QString m_base;
+};
+
+// The suites of the budget sheets: a session and its hand-made rows, on the establishment a test enters.
+class TestFeuillets : public TestAvecBase {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new establishment of the yearly database, or the demo's establishment whose budget accounting is
+    // imported (0690003C, its imported budget database connected); the session enters it.
+    FixtureFeuillets Entrer(bool importee);
+
+    std::unique_ptr<FixtureComptable> f;
 };
