@@ -10,6 +10,8 @@
 // ledger lines. --pdf keeps the document rendered to PDF. The test server is the one the ORDANEL_TEST_DB_*
 // variables name (bench/README.md).
 
+#include "ArgumentsBench.h"
+#include "MedianeBench.h"
 #include "SessionBench.h"
 
 #include "ModeleModule.h"
@@ -18,7 +20,6 @@
 #include "UdmMain.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -27,28 +28,6 @@
 #include <vector>
 
 namespace {
-
-// The median durations of `repetitions` runs of each action, in milliseconds, after one run of each that
-// warms the caches. The runs alternate, so that a load of the machine weighs on both alike.
-std::vector<double> Medianes(int repetitions, const std::vector<std::function<void()>>& actions) {
-    std::vector<std::vector<double>> durees(actions.size());
-    for (const auto& action : actions)
-        action();
-    for (int i = 0; i < repetitions; ++i) {
-        for (std::size_t a = 0; a < actions.size(); ++a) {
-            QElapsedTimer chrono;
-            chrono.start();
-            actions[a]();
-            durees[a].push_back(static_cast<double>(chrono.nsecsElapsed()) / 1e6);
-        }
-    }
-    std::vector<double> medianes;
-    for (std::vector<double>& d : durees) {
-        std::sort(d.begin(), d.end());
-        medianes.push_back(d[d.size() / 2]);
-    }
-    return medianes;
-}
 
 // The ledger the balance sheet reads, in the best single query: the sums of every account, every row
 // fetched. The lines are summed as a derived table joined to the accounts afterwards, which the server
@@ -107,8 +86,8 @@ void MesurerAgence(TSessionBench& session, int repetitions) {
     for (const QString& etablissement : session.Etablissements()) {
         session.Entrer(etablissement);
         const std::vector<double> medianes =
-            Medianes(repetitions, {[&bilan] { bilan.Initialiser(false); },
-                                   [&] { SommesParCompte(session.Connexion(), etablissement); }});
+            MedianesAlternees(repetitions, {[&bilan] { bilan.Initialiser(false); },
+                                            [&] { SommesParCompte(session.Connexion(), etablissement); }});
         totalCalcul += medianes[0];
         totalRequete += medianes[1];
         ratios.push_back(medianes[0] / medianes[1]);
@@ -130,26 +109,16 @@ void MesurerAgence(TSessionBench& session, int repetitions) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QString etablissement;
-    QString pdf;
-    int repetitions = 20;
+    TArgumentsBench options{{}, 20, {}};
     int repetitionsAgence = 5;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QStringLiteral("--etablissement") && i + 1 < arguments.size())
-            etablissement = arguments[++i];
-        else if (arguments[i] == QStringLiteral("--repetitions") && i + 1 < arguments.size())
-            repetitions = std::max(1, arguments[++i].toInt());
-        else if (arguments[i] == QStringLiteral("--repetitions-agence") && i + 1 < arguments.size())
-            repetitionsAgence = std::max(0, arguments[++i].toInt());
-        else if (arguments[i] == QStringLiteral("--pdf") && i + 1 < arguments.size())
-            pdf = arguments[++i];
-        else {
-            std::fprintf(stderr, "usage: bench_bilan [--etablissement ID] [--repetitions N]"
-                                 " [--repetitions-agence N] [--pdf FILE]\n");
-            return 2;
-        }
-    }
+    if (!options.Lire(
+            QApplication::arguments(),
+            "bench_bilan [--etablissement ID] [--repetitions N] [--repetitions-agence N] [--pdf FILE]",
+            {{"--repetitions-agence", &repetitionsAgence, 0}}))
+        return 2;
+    QString etablissement = options.etablissement;
+    const QString pdf = options.pdf;
+    const int repetitions = options.repetitions;
 
     TSessionBench session;
     if (!session.Ouverte())
@@ -158,9 +127,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_bilan: no connection through the server's socket\n");
         return 1;
     }
-    // The year, the decimals and the date format of the header and the amounts.
-    dmMain->ChargerConstantes();
-    dmMain->InitFormatDate();
+    session.ChargerConstantes();
     if (etablissement.isEmpty())
         etablissement = session.PlusGrand();
     session.Entrer(etablissement);
@@ -169,10 +136,10 @@ int main(int argc, char** argv) {
     TdmBilan bilan;
     int comptes = 0;
     TDocumentRapport document;
-    const std::vector<double> medianes =
-        Medianes(repetitions, {[&bilan] { bilan.Initialiser(false); },
-                               [&] { comptes = SommesParCompte(session.Connexion(), etablissement); },
-                               [&] { document = bilan.pprDocument.generer(); }});
+    const std::vector<double> medianes = MedianesAlternees(
+        repetitions, {[&bilan] { bilan.Initialiser(false); },
+                      [&] { comptes = SommesParCompte(session.Connexion(), etablissement); },
+                      [&] { document = bilan.pprDocument.generer(); }});
     const double calcul = medianes[0];
     const double requete = medianes[1];
     const double miseEnPage = medianes[2];
