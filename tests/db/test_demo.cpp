@@ -286,10 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "ETAT_ECRITURE = '' OR DATE_VALIDATION IS NULL)"},
         Attente{"PassationsEnCours",
                 "SELECT COUNT(*) FROM kelm2016.PASSATIONS WHERE PASS_GRP_TERM = 'N' AND ? <> ''"},
-        // Only the annex budget is closed as far as the balance sheet; the others are entered for the
-        // first time.
+        // Only the annex budget is closed as far as the balance sheet, the agency and the establishment
+        // whose budget accounting is imported have their prior controls stamped; the college is entered
+        // for the first time.
         Attente{"OrdanelDejaCree", "SELECT COUNT(*) FROM kelm2016.ORDANELS WHERE ETABLISSEMENT_ID = ? "
-                                   "AND ETABLISSEMENT_ID <> '0690004D'"}),
+                                   "AND ETABLISSEMENT_ID NOT IN ('0690001A', '0690003C', '0690004D')"}),
     [](const ::testing::TestParamInfo<Attente>& cas) { return std::string(cas.param.nom); });
 
 // The annex budget's treasury and liaison are mirrored by its support: the concordance balances. The

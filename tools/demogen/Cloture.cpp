@@ -14,6 +14,13 @@ bool Close(const Etablissement& e) {
     return e.typeStructure == 3;
 }
 
+// The establishments whose prior controls alone are stamped: the agency and the establishment whose budget
+// accounting is imported, whose documents and budget sheets a demo user opens. The others stay as before
+// their first entry.
+bool Controle(const Etablissement& e) {
+    return e.agence || e.budgetImporte;
+}
+
 struct LigneSolde {
     QString numero;
     Montant debit;
@@ -76,15 +83,16 @@ void solderClasses67(Annee& annee, const Etablissement& e, int ordanel) {
 }
 
 // The year-end account as the prior controls and the closing wizards leave it: controls stamped with the
-// highest document numbers of that moment (read once the year is loaded, as the stamp reads them),
-// classes 6 and 7 balanced by the validation, the income statement printed, every other piece not yet.
-void ecrireOrdanel(Annee& annee, const Etablissement& e, int ordanel) {
+// highest document numbers of that moment (read once the year is loaded, as the stamp reads them), and
+// when `solde`, classes 6 and 7 balanced by the validation and the income statement printed; every other
+// piece not yet.
+void ecrireOrdanel(Annee& annee, const Etablissement& e, int ordanel, bool solde) {
     annee.sortie
         .table(Annee::baseAnnuelle(), QStringLiteral("ORDANELS"),
                {QStringLiteral("ORDANEL_ID"), QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("CONTROLE"),
                 QStringLiteral("SOLDE6_7"), QStringLiteral("SOLDE_MANUEL"), QStringLiteral("REMONTEE_FAITE"),
                 QStringLiteral("DATE_INVENTAIRE"), QStringLiteral("DATE_DEV_CPT_TITRES")})
-        .ligne({ordanel, e.id, "O", "O", "N", "N", Annee::date(12, 31), Annee::date(12, 31)});
+        .ligne({ordanel, e.id, "O", solde ? "O" : "N", "N", "N", Annee::date(12, 31), Annee::date(12, 31)});
 
     const QString id = QStringLiteral("'") + e.id + QStringLiteral("'");
     const QString budget = QStringLiteral("`") + Annee::baseBudget(e) + QStringLiteral("`");
@@ -121,20 +129,24 @@ void ecrireOrdanel(Annee& annee, const Etablissement& e, int ordanel) {
             .arg(dbm.arg(budget, id, QStringLiteral("=")))
             .arg(ordanel));
     annee.sortie.instruction(
-        QStringLiteral("INSERT INTO kelm2016.EDITES_PIECES (ORDANEL_ID, PIECE_TAVO_ID, NB_PJ, EDITEE)"
-                       " SELECT %1, PIECE_TAVO_ID, NB_PJ_DEFAUT, CASE WHEN NUMERO = '6' THEN 'O' ELSE 'N' END"
-                       " FROM kelm2016.PIECES_TAVO;")
-            .arg(ordanel));
+        QStringLiteral(
+            "INSERT INTO kelm2016.EDITES_PIECES (ORDANEL_ID, PIECE_TAVO_ID, NB_PJ, EDITEE)"
+            " SELECT %1, PIECE_TAVO_ID, NB_PJ_DEFAUT, CASE WHEN %2 AND NUMERO = '6' THEN 'O' ELSE 'N' END"
+            " FROM kelm2016.PIECES_TAVO;")
+            .arg(ordanel)
+            .arg(solde ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
 }
 
 } // namespace
 
 void genererCloture(Annee& annee) {
     for (const Etablissement& e : annee.etablissements) {
-        if (!Close(e))
-            continue;
-        const int ordanel = annee.nouvelId();
-        solderClasses67(annee, e, ordanel);
-        ecrireOrdanel(annee, e, ordanel);
+        if (Close(e)) {
+            const int ordanel = annee.nouvelId();
+            solderClasses67(annee, e, ordanel);
+            ecrireOrdanel(annee, e, ordanel, true);
+        } else if (Controle(e)) {
+            ecrireOrdanel(annee, e, annee.nouvelId(), false);
+        }
     }
 }
