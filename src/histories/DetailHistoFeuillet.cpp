@@ -38,23 +38,23 @@ QString Texte(const QVariant& valeur) {
 TfrmDetailHistoFeuillet::TfrmDetailHistoFeuillet(TdmHistoFeuillet& module, TTextesDetail textes,
                                                  QWidget* parent)
     : TfrmModeleDetail(parent), m_module(module), m_textes(std::move(textes)) {
-    setFixedSize(470, 300);
+    setFixedSize(500, 250);
     setHelpContext(this, 261);
 
     auto* haut = new QWidget(this);
-    haut->setGeometry(0, 0, 470, 40);
+    haut->setGeometry(0, 0, 500, 40);
     EdNoBordereau = Affichage(haut, "EdNoBordereau", QStringLiteral("Bordereau"), 12, 10, 80);
     edNoOrdre = Affichage(haut, "", m_textes.libelleNumero, 240, 10, 80);
     edNoOrdre->setObjectName(m_textes.nomNumero);
 
     auto* imputation = new QGroupBox(QStringLiteral("Imputation"), this);
-    imputation->setGeometry(8, 42, 454, 76);
-    edService = Affichage(imputation, "edService", QStringLiteral("Service"), 8, 20, 320);
-    edCompte = Affichage(imputation, "edCompte", QStringLiteral("Compte"), 8, 46, 320);
+    imputation->setGeometry(8, 42, 484, 76);
+    edService = Affichage(imputation, "edService", QStringLiteral("Service"), 8, 20, 356);
+    edCompte = Affichage(imputation, "edCompte", QStringLiteral("Compte"), 8, 46, 356);
 
     auto* operation = new QWidget(this);
-    operation->setGeometry(0, 124, 470, 100);
-    edNatureOperation = Affichage(operation, "edNatureOperation", QStringLiteral("Référence"), 12, 4, 332);
+    operation->setGeometry(0, 124, 500, 86);
+    edNatureOperation = Affichage(operation, "edNatureOperation", QStringLiteral("Référence"), 12, 4, 364);
     auto* libelleMontant = new QLabel(QStringLiteral("Montant"), operation);
     libelleMontant->move(12, 33);
     edMontant = new TCEdit(operation);
@@ -78,12 +78,12 @@ TfrmDetailHistoFeuillet::TfrmDetailHistoFeuillet(TdmHistoFeuillet& module, TText
         auto* b = new TCButton(this);
         b->setObjectName(QString::fromLatin1(nom));
         b->setTypeButton(type);
-        b->setGeometry(x, 262, 75, 25);
+        b->setGeometry(x, 214, 75, 25);
         return b;
     };
-    btOK = bouton("btOK", tbOk, 220);
-    btCancel = bouton("btCancel", tbAnnuler, 300);
-    btHelp = bouton("btHelp", tbAide, 380);
+    btOK = bouton("btOK", tbOk, 250);
+    btCancel = bouton("btCancel", tbAnnuler, 330);
+    btHelp = bouton("btHelp", tbAide, 410);
     setHelpContext(btHelp, m_textes.aide);
     connect(btOK, &TBitBtn::OnClick, this, &TfrmDetailHistoFeuillet::btOKClick);
 }

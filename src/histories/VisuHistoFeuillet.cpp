@@ -37,6 +37,8 @@ TfrmVisuHistoFeuillet::TfrmVisuHistoFeuillet(TTextesVisu textes, QWidget* parent
     mmSelection->setTitle(m_textes.menu);
     mmSelection->menuAction()->setStatusTip(m_textes.aideMenu);
     mmSelection->menuAction()->setEnabled(true);
+    // The rows are orders, not numbered lines.
+    DBGrid_VisuListe->verticalHeader()->hide();
 }
 
 TfrmVisuHistoFeuillet::~TfrmVisuHistoFeuillet() {
@@ -101,6 +103,8 @@ void TfrmVisuHistoFeuillet::RefreshData() {
         DBGrid_VisuListe->setColumnHidden(colonne, grille->Cachee(colonne));
         if (colonnes[colonne].largeurCaracteres > 0)
             DBGrid_VisuListe->setColumnWidth(colonne, largeurChiffre * colonnes[colonne].largeurCaracteres);
+        else if (colonne != ColumnToResize() && !grille->Cachee(colonne))
+            DBGrid_VisuListe->resizeColumnToContents(colonne);
     }
     PositionnerSurId(id);
     AjusterColonne();
