@@ -1,8 +1,12 @@
 #pragma once
 
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QVector>
+
+class QSqlQuery;
 
 // How a column of a budget-sheet list shows its field.
 struct TColonneGrille {
@@ -16,20 +20,25 @@ struct TColonneGrille {
 };
 
 // The rows of a budget-sheet list as the grid shows them: hidden keys, titles, alignments, and the date
-// and amount columns in the session's formats (TdmMain::ChampDateGetText, ChampMontantGetText).
-class TModeleGrilleFeuillet : public QSqlQueryModel {
+// and amount columns in the session's formats (TdmMain::ChampDateGetText, ChampMontantGetText). The rows
+// are read once and kept: the list outlives its query and its connection.
+class TModeleGrilleFeuillet : public QAbstractTableModel {
     Q_OBJECT
 public:
-    TModeleGrilleFeuillet(QVector<TColonneGrille> colonnes, QObject* parent);
+    TModeleGrilleFeuillet(QVector<TColonneGrille> colonnes, QSqlQuery& requete, QObject* parent);
 
     const QVector<TColonneGrille>& Colonnes() const { return m_colonnes; }
     bool Cachee(int colonne) const;
-    // The value of a field of a row as the query gives it (a NULL as a null variant).
+    // The value of a field of a row as the query gave it (a NULL as a null variant).
     QVariant Valeur(int ligne, const QString& champ) const;
 
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     QVector<TColonneGrille> m_colonnes;
+    QHash<QString, int> m_champs; // upper-cased name -> column
+    QVector<QVector<QVariant>> m_lignes;
 };

@@ -78,16 +78,11 @@ void TdmHistoFeuillet::DefinirRequeteGrilleVisu(int genre, const QString& cle) {
     QSqlQuery requete(Connexion());
     try {
         TdmModeleModule::Executer(requete, SqlGrilleVisu(genre), Parametres(genre, cle));
+        m_grille = new TModeleGrilleFeuillet(m_definition.colonnes, requete, this);
     } catch (const Exception&) {
         JournaliserInformation(m_definition.erreurGrille, "DefinirRequeteGrilleVisu");
         throw;
     }
-    auto* grille = new TModeleGrilleFeuillet(m_definition.colonnes, this);
-    grille->setQuery(std::move(requete));
-    // The whole list at once: the current row and the search by key read any row.
-    while (grille->canFetchMore())
-        grille->fetchMore();
-    m_grille = grille;
     m_ligneCourante = -1;
 }
 

@@ -111,8 +111,9 @@ void TfrmVisuHistoFeuillet::RefreshData() {
 }
 
 void TfrmVisuHistoFeuillet::dsGrilleVisuDataChange() {
-    m_module->DefinirLigneCourante(dsGrilleVisu->Courant());
-    const bool lignes = m_module->LigneCourante() >= 0;
+    const int ligne = dsGrilleVisu->Courant();
+    m_module->DefinirLigneCourante(ligne);
+    const bool lignes = ligne >= 0;
     ActionModifier->setEnabled(FormMode() == fmReadWrite && lignes);
     ActionVisualiser->setEnabled(lignes);
     ActionImprimer->setEnabled(lignes);

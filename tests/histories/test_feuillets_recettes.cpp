@@ -649,6 +649,57 @@ TEST_F(FenetreRecettes, UneListeIllisibleNOuvrePasDeFenetre) {
     EXPECT_EQ(ligne.Emplacement, QStringLiteral("TdmHistoRecettes.DefinirRequeteGrilleVisu"));
 }
 
+// When the imported budget database goes away after the window opened: a refresh, a detail and a print
+// each fail with one report to the user and their log lines, and nothing is left in a transaction.
+TEST_F(FenetreRecettes, LesEchecsSontSignalesUneFois) {
+    Annee a;
+    FixtureFeuillets x = Preparer(true, a);
+    TfrmVisuHistoRecettes* fenetre = Ouvrir(fmReadWrite);
+    ASSERT_NE(fenetre, nullptr);
+    f->Session().FermerBaseLurv();
+    EnregistreurMessages messages;
+    EnregistreurJournal journal;
+    const auto lignes = [&journal] {
+        QStringList textes;
+        for (const LigneJournal& ligne : journal.lignes())
+            textes << ligne.Texte.section(QStringLiteral(" : "), 0, 1) + QStringLiteral(" @ ") +
+                          ligne.Emplacement;
+        return textes;
+    };
+
+    // The detail: the re-read fails, the form does not open.
+    fenetre->ActionVisualiserExecute();
+    EXPECT_EQ(lignes().mid(0, 2),
+              Textes({"TAVO : Erreur à la lecture des infos d'un ordre de recette @ "
+                      "TdmHistoRecettes.InfosOrdreCourantInchangees",
+                      "TAVO : Erreur lors de l'affichage de la fiche détail d'un ordre de recette @ "
+                      "TfrmVisuHistoRecettes.VisuModif"}));
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_FALSE(f->Session().EnTransaction());
+
+    // The print: its own warning and error line.
+    messages.vider();
+    const qsizetype avant = journal.lignes().size();
+    fenetre->ActionImprimerExecute();
+    EXPECT_EQ(messages.unique().texte,
+              QStringLiteral("Impossible d'imprimer les feuillets budgétaires des ordres de recettes."));
+    const LigneJournal impression = journal.lignes().value(avant);
+    EXPECT_EQ(
+        impression.Texte,
+        QStringLiteral("TAVO : Erreur lors de l'édition des feuillets budgétaires des ordres de recettes"));
+    EXPECT_EQ(impression.Emplacement, QStringLiteral("TfrmVisuHistoRecettes.Print"));
+
+    // The refresh: its line, then one message; the list is closed, nothing to view or print.
+    messages.vider();
+    fenetre->ActionActualiserExecute();
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(
+        lignes().contains(QStringLiteral("TAVO : Erreur lors de la recherche des ordres de recettes @ "
+                                         "TdmHistoRecettes.DefinirRequeteGrilleVisu")));
+    EXPECT_FALSE(fenetre->ActionVisualiser->isEnabled());
+    EXPECT_FALSE(fenetre->ActionImprimer->isEnabled());
+}
+
 // Imprimer previews the sheets of the selection; Modifier saves and refreshes the list.
 TEST_F(FenetreRecettes, ImprimerEtModifier) {
     Annee a;
