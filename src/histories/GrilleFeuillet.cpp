@@ -9,16 +9,20 @@ TModeleGrilleFeuillet::TModeleGrilleFeuillet(QVector<TColonneGrille> colonnes, Q
                                              QObject* parent)
     : QAbstractTableModel(parent), m_colonnes(std::move(colonnes)) {
     const QSqlRecord enregistrement = requete.record();
-    const int nombre = enregistrement.count();
-    for (int colonne = 0; colonne < nombre; ++colonne)
+    m_nombreChamps = enregistrement.count();
+    for (int colonne = 0; colonne < m_nombreChamps; ++colonne)
         m_champs.insert(enregistrement.fieldName(colonne).toUpper(), colonne);
-    while (TdmModeleModule::Suivant(requete)) {
-        QVector<QVariant> ligne;
-        ligne.reserve(nombre);
-        for (int colonne = 0; colonne < nombre; ++colonne)
-            ligne.append(requete.value(colonne));
-        m_lignes.append(std::move(ligne));
-    }
+    if (requete.size() > 0)
+        m_valeurs.reserve(qsizetype(requete.size()) * m_nombreChamps);
+    while (TdmModeleModule::Suivant(requete))
+        for (int colonne = 0; colonne < m_nombreChamps; ++colonne)
+            m_valeurs.append(requete.value(colonne));
+}
+
+QVariant TModeleGrilleFeuillet::ValeurLue(int ligne, int colonne) const {
+    if (ligne < 0 || ligne >= rowCount() || colonne < 0 || colonne >= m_nombreChamps)
+        return {};
+    return m_valeurs[qsizetype(ligne) * m_nombreChamps + colonne];
 }
 
 bool TModeleGrilleFeuillet::Cachee(int colonne) const {
@@ -27,23 +31,21 @@ bool TModeleGrilleFeuillet::Cachee(int colonne) const {
 
 QVariant TModeleGrilleFeuillet::Valeur(int ligne, const QString& champ) const {
     const auto colonne = m_champs.constFind(champ.toUpper());
-    if (ligne < 0 || ligne >= m_lignes.size() || colonne == m_champs.constEnd())
-        return {};
-    return m_lignes[ligne].value(*colonne);
+    return colonne == m_champs.constEnd() ? QVariant() : ValeurLue(ligne, *colonne);
 }
 
 int TModeleGrilleFeuillet::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_lignes.size());
+    return parent.isValid() || m_nombreChamps == 0 ? 0 : static_cast<int>(m_valeurs.size() / m_nombreChamps);
 }
 
 int TModeleGrilleFeuillet::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_champs.size());
+    return parent.isValid() ? 0 : m_nombreChamps;
 }
 
 QVariant TModeleGrilleFeuillet::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_lignes.size())
+    if (!index.isValid())
         return {};
-    const QVariant valeur = m_lignes[index.row()].value(index.column());
+    const QVariant valeur = ValeurLue(index.row(), index.column());
     const TColonneGrille colonne = m_colonnes.value(index.column());
     switch (role) {
     case Qt::DisplayRole:

@@ -38,7 +38,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    QVariant ValeurLue(int ligne, int colonne) const;
+
     QVector<TColonneGrille> m_colonnes;
     QHash<QString, int> m_champs; // upper-cased name -> column
-    QVector<QVector<QVariant>> m_lignes;
+    int m_nombreChamps = 0;
+    QVector<QVariant> m_valeurs; // row after row
 };

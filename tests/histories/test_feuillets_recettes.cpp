@@ -649,14 +649,21 @@ TEST_F(FenetreRecettes, UneListeIllisibleNOuvrePasDeFenetre) {
     EXPECT_EQ(ligne.Emplacement, QStringLiteral("TdmHistoRecettes.DefinirRequeteGrilleVisu"));
 }
 
-// When the imported budget database goes away after the window opened: a refresh, a detail and a print
-// each fail with one report to the user and their log lines, and nothing is left in a transaction.
+// When the imported budget database goes away after the window opened: the list still shows its rows; a
+// refresh, a detail and a print each fail with one report to the user and their log lines, and nothing is
+// left in a transaction.
 TEST_F(FenetreRecettes, LesEchecsSontSignalesUneFois) {
     Annee a;
     FixtureFeuillets x = Preparer(true, a);
     TfrmVisuHistoRecettes* fenetre = Ouvrir(fmReadWrite);
     ASSERT_NE(fenetre, nullptr);
+    fenetre->dsGrilleVisu->AllerA(2);
+    const int lignesAffichees = Lignes(*fenetre);
+    const int id = fenetre->GetIdCourant();
     f->Session().FermerBaseLurv();
+    ASSERT_GT(lignesAffichees, 2);
+    EXPECT_EQ(Lignes(*fenetre), lignesAffichees);
+    EXPECT_EQ(fenetre->GetIdCourant(), id);
     EnregistreurMessages messages;
     EnregistreurJournal journal;
     const auto lignes = [&journal] {
