@@ -55,9 +55,9 @@ TEST_F(ObjetsSession, Agence) {
     EXPECT_TRUE(agence.PatronymeBudgetPrincipal.isEmpty());
     EXPECT_TRUE(agence.VilleBudgetPrincipal.isEmpty());
     EXPECT_FALSE(agence.Tavon);
-    // No year-end account yet.
-    EXPECT_EQ(agence.Ordanel.Id(), 0);
-    EXPECT_FALSE(agence.Ordanel.Controle());
+    // Its year-end account: the demo year has its prior controls stamped.
+    EXPECT_NE(agence.Ordanel.Id(), 0);
+    EXPECT_TRUE(agence.Ordanel.Controle());
     EXPECT_TRUE(m_messages.messages().isEmpty());
 }
 
@@ -150,12 +150,12 @@ TEST_F(ObjetsSession, CompteDeFinDAnnee) {
     EXPECT_EQ(ordanel.DernierNumeroDO(), 0);
 
     // A reload of an establishment without a row forgets everything.
-    ordanel.Charger(Agence);
+    TestDatabase::executerSql(QStringLiteral("DELETE FROM ORDANELS WHERE ORDANEL_ID = 4242"));
+    ordanel.Charger(College);
     EXPECT_EQ(ordanel.Id(), 0);
     EXPECT_FALSE(ordanel.Controle());
     EXPECT_FALSE(ordanel.DateInventaire().isValid());
     EXPECT_EQ(ordanel.DernierNumeroMandat(), 0);
-    TestDatabase::executerSql(QStringLiteral("DELETE FROM ORDANELS WHERE ORDANEL_ID = 4242"));
 }
 
 // Every agency first (lowest identifier first), then the establishments with general accounting.

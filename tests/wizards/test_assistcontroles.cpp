@@ -76,6 +76,17 @@ protected:
     EnregistreurMessages messages;
 };
 
+// The year-end account of an establishment as its first entry creates it, controls not stamped: the demo
+// year has the agency's stamped.
+void OrdanelNonControle(FixtureComptable& f, const QString& etablissement) {
+    const QVariantMap cle{{QStringLiteral("E"), etablissement}};
+    f.Executer(QStringLiteral("DELETE P FROM EDITES_PIECES P JOIN ORDANELS O ON O.ORDANEL_ID = P.ORDANEL_ID"
+                              " WHERE O.ETABLISSEMENT_ID = :E"),
+               cle);
+    f.Executer(QStringLiteral("DELETE FROM ORDANELS WHERE ETABLISSEMENT_ID = :E"), cle);
+    f.CreerOrdanel(etablissement);
+}
+
 // ---- The engine
 // ---------------------------------------------------------------------------------------------
 
@@ -188,7 +199,7 @@ TEST_F(MoteurControles, StampFailsAndLeavesTheSessionOrdanelAlone) {
         EXPECT_EQ(TamponSession(), avant);
     }
     // While a control has no check, the run goes on without it but nothing can be stamped.
-    f.CreerOrdanel(Agence);
+    OrdanelNonControle(f, Agence);
     f.Entrer(Agence);
     TdmAssistControles module;
     const auto& resultats = module.ExecuterControles();
@@ -252,7 +263,7 @@ protected:
 };
 
 TEST_F(AssistantControles, RunsToTheStampOnTheAgency) {
-    f.CreerOrdanel(Agence);
+    OrdanelNonControle(f, Agence);
     Preparer(Agence);
     int executions = 0;
     assistant->Module().DefinirControle(
