@@ -10,6 +10,7 @@
 // ledger lines. --pdf keeps the document rendered to PDF. The test server is the one the ORDANEL_TEST_DB_*
 // variables name (bench/README.md).
 
+#include "ArgumentsBench.h"
 #include "MedianeBench.h"
 #include "SessionBench.h"
 
@@ -83,26 +84,16 @@ void MesurerAgence(TSessionBench& session, int repetitions) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QString etablissement;
-    QString pdf;
-    int repetitions = 20;
+    TArgumentsBench options{{}, 20, {}};
     int repetitionsAgence = 5;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QStringLiteral("--etablissement") && i + 1 < arguments.size())
-            etablissement = arguments[++i];
-        else if (arguments[i] == QStringLiteral("--repetitions") && i + 1 < arguments.size())
-            repetitions = std::max(1, arguments[++i].toInt());
-        else if (arguments[i] == QStringLiteral("--repetitions-agence") && i + 1 < arguments.size())
-            repetitionsAgence = std::max(0, arguments[++i].toInt());
-        else if (arguments[i] == QStringLiteral("--pdf") && i + 1 < arguments.size())
-            pdf = arguments[++i];
-        else {
-            std::fprintf(stderr, "usage: bench_bilan [--etablissement ID] [--repetitions N]"
-                                 " [--repetitions-agence N] [--pdf FILE]\n");
-            return 2;
-        }
-    }
+    if (!options.Lire(
+            QApplication::arguments(),
+            "bench_bilan [--etablissement ID] [--repetitions N] [--repetitions-agence N] [--pdf FILE]",
+            {{"--repetitions-agence", &repetitionsAgence, 0}}))
+        return 2;
+    QString etablissement = options.etablissement;
+    const QString pdf = options.pdf;
+    const int repetitions = options.repetitions;
 
     TSessionBench session;
     if (!session.Ouverte() || !session.EntrerPourDocument(etablissement))

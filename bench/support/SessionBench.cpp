@@ -59,6 +59,11 @@ QSqlDatabase TSessionBench::Connexion() const {
     return QSqlDatabase::database(NomConnexion, false);
 }
 
+void TSessionBench::ChargerConstantes() {
+    m_main->ChargerConstantes();
+    m_main->InitFormatDate();
+}
+
 void TSessionBench::Entrer(const QString& etablissement) {
     m_etablissement = std::make_unique<TEtablissement>();
     m_etablissement->Charger(etablissement);

@@ -26,6 +26,8 @@ public:
     bool Ouverte() const { return m_ouverte; }
     QSqlDatabase Connexion() const;
 
+    // The year, the decimals and the date format that the documents' headers and amounts show.
+    void ChargerConstantes();
     // Makes the establishment the session's; an establishment whose budget accounting is imported gets
     // its imported budget database connected.
     void Entrer(const QString& etablissement);

@@ -20,6 +20,8 @@
 #include "UdmEtatMenus.h"
 #include "UdmMain.h"
 #include "VisuCompteResultat.h"
+#include "VisuHistoMandats.h"
+#include "VisuHistoRecettes.h"
 #include "connexion.h"
 
 #include <QAction>
@@ -146,6 +148,8 @@ void TMainForm::CreerActions() {
     Brancher("ActionResultat", &TMainForm::ActionResultatExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
+    Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
+    Brancher("ActionFeuilletLurvMandats", &TMainForm::ActionFeuilletLurvMandatsExecute);
 
     // Until an establishment is entered, no document action runs.
     TEtatMenus(alActionList).DesactiverDocuments();
@@ -700,4 +704,16 @@ void TMainForm::ActionParamEtablissementExecute() {
     OuvrirParamEtab(
         QStringLiteral("Paramètres pour le ordanel"),
         FormAccesDuNiveau(UtilisateurCourant->NiveauAcces(QStringLiteral("ActionParamEtablissement"))));
+}
+
+void TMainForm::ActionFeuilletLurvRecettesExecute() {
+    OuvrirVisu<TfrmVisuHistoRecettes>(
+        QStringLiteral("Feuillets budgétaires des recettes"),
+        UtilisateurCourant->NiveauAcces(QStringLiteral("ActionFeuilletLurvRecettes")), voSelectionner, true);
+}
+
+void TMainForm::ActionFeuilletLurvMandatsExecute() {
+    OuvrirVisu<TfrmVisuHistoMandats>(
+        QStringLiteral("Feuillets budgétaires des mandats"),
+        UtilisateurCourant->NiveauAcces(QStringLiteral("ActionFeuilletLurvMandats")), voSelectionner, true);
 }

@@ -93,6 +93,8 @@ public:
     void ActionResultatExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
+    void ActionFeuilletLurvRecettesExecute();
+    void ActionFeuilletLurvMandatsExecute();
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
 

@@ -16,6 +16,7 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class TFichierIni;
@@ -77,11 +78,16 @@ public:
     int NouvelIdentifiant();
     void AttacherConnexion(QSqlQuery& requete) const;
     void AttacherConnexionLurv(QSqlQuery& requete) const;
+    // Every query of a module on the main connection.
+    void AttacherDataSets(std::initializer_list<QSqlQuery*> requetes) const;
     void ViderIdentifiants();
     void ViderJournal();
     // Display texts of result fields: empty for NULL.
     static QString GetTexteDate(const QVariant& valeur);
     static QString GetTexteMontant(const QVariant& valeur);
+    // The same texts, for the date and amount columns of the budget sheets' lists.
+    static QString ChampDateGetText(const QVariant& valeur) { return GetTexteDate(valeur); }
+    static QString ChampMontantGetText(const QVariant& valeur) { return GetTexteMontant(valeur); }
 
     // --- The last user name and the usage counters
     QString LireDernierUtilisateur() const;

@@ -148,6 +148,11 @@ void TdmMain::AttacherConnexionLurv(QSqlQuery& requete) const {
     requete = QSqlQuery(MyDatabaseTavo());
 }
 
+void TdmMain::AttacherDataSets(std::initializer_list<QSqlQuery*> requetes) const {
+    for (QSqlQuery* requete : requetes)
+        AttacherConnexion(*requete);
+}
+
 void TdmMain::ViderIdentifiants() {
     try {
         if (EnTransaction())

@@ -17,6 +17,15 @@ TEtiquette::TEtiquette(QString nom, Longueur gaucheElement, Longueur hautElement
     autoTaille = largeurElement == 0;
 }
 
+TEtiquette* Etiquette(TConteneurElements& conteneur, const QString& nom, Longueur gauche, Longueur haut,
+                      const QString& texte, Longueur largeur, const TPolice& police,
+                      Qt::Alignment alignement) {
+    auto* etiquette = conteneur.ajouter<TEtiquette>(nom, gauche, haut, texte, largeur);
+    etiquette->police = police;
+    etiquette->alignement = alignement;
+    return etiquette;
+}
+
 TMemo::TMemo(QString nom, Longueur gaucheElement, Longueur hautElement, Longueur largeurElement,
              Longueur hauteurElement, QString texteMemo)
     : TElementTexte(TTypeElement::Memo, std::move(nom), gaucheElement, hautElement, largeurElement,

@@ -218,6 +218,11 @@ public:
     TRegion(QString nom, Longueur gauche, Longueur haut, Longueur largeur, Longueur hauteur);
 };
 
+// A label of that font and alignment, added to `conteneur`; auto-sized without a width.
+TEtiquette* Etiquette(TConteneurElements& conteneur, const QString& nom, Longueur gauche, Longueur haut,
+                      const QString& texte, Longueur largeur, const TPolice& police,
+                      Qt::Alignment alignement = Qt::AlignLeft);
+
 // Another report printed from this place: inline, its records flow in the pages of the report that
 // holds it; as a section, it prints its own pages with its own layout, header and footer, and the page
 // numbers run on.

@@ -16,3 +16,10 @@ QString TPolice::cle() const {
     return famille + u'|' + QString::number(taille) + u'|' + QChar(gras ? u'G' : u'-') +
            QChar(italique ? u'I' : u'-') + QChar(souligne ? u'S' : u'-');
 }
+
+TPolice Police(double taille, bool gras) {
+    TPolice police;
+    police.taille = taille;
+    police.gras = gras;
+    return police;
+}

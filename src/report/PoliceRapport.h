@@ -18,3 +18,6 @@ struct TPolice {
 
     friend bool operator==(const TPolice&, const TPolice&) = default;
 };
+
+// The designed font ("Arial") at a size, bold or not.
+TPolice Police(double taille, bool gras = false);

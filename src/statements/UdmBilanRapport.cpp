@@ -43,22 +43,6 @@ const Longueur HautPremierBlocFdr = mm(18);
 const Longueur HauteurBlocFdr = mm(12);
 const Longueur PasBlocsFdr = mm(20);
 
-TPolice Police(double taille, bool gras = false) {
-    TPolice police;
-    police.taille = taille;
-    police.gras = gras;
-    return police;
-}
-
-TEtiquette* Etiquette(TConteneurElements& conteneur, const QString& nom, Longueur gauche, Longueur haut,
-                      const QString& texte, Longueur largeur, const TPolice& police,
-                      Qt::Alignment alignement = Qt::AlignLeft) {
-    auto* etiquette = conteneur.ajouter<TEtiquette>(nom, gauche, haut, texte, largeur);
-    etiquette->police = police;
-    etiquette->alignement = alignement;
-    return etiquette;
-}
-
 TTexteDonnee* Donnee(TConteneurElements& conteneur, const QString& nom, Longueur gauche, Longueur haut,
                      Longueur largeur, const QString& champ, const TPolice& police) {
     auto* donnee = conteneur.ajouter<TTexteDonnee>(nom, gauche, haut, largeur, champ);

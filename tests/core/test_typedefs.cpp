@@ -157,7 +157,6 @@ TEST_F(ObjetsSession, CompteDeFinDAnnee) {
     EXPECT_FALSE(ordanel.Controle());
     EXPECT_FALSE(ordanel.DateInventaire().isValid());
     EXPECT_EQ(ordanel.DernierNumeroMandat(), 0);
-    TestDatabase::executerSql(QStringLiteral("DELETE FROM ORDANELS WHERE ORDANEL_ID = 4242"));
 }
 
 // Every agency first (lowest identifier first), then the establishments with general accounting.

@@ -1,5 +1,6 @@
 #include "Annee.h"
 #include "Familles.h"
+#include "Feuillets.h"
 
 #include <algorithm>
 #include <map>
@@ -46,7 +47,10 @@ QDate jourDeLAnnee(int jour) {
 class Execution {
 public:
     Execution(Annee& annee, const Etablissement& e)
-        : m_annee(annee), m_e(e), m_base(Annee::baseBudget(e)), m_sortie(annee.sortie) {}
+        : m_annee(annee), m_e(e), m_base(Annee::baseBudget(e)), m_sortie(annee.sortie),
+          m_feuillets(
+              annee, e, [this](const QString& code, QDate date) { return bordereau(code, date); },
+              [this](QDate date) { return reception(date); }) {}
 
     void generer();
 
@@ -89,6 +93,7 @@ private:
     // Amounts taken in charge on each third-party account, month by month, to be settled the month
     // after (debtors' side positive, creditors' side negative).
     std::map<std::pair<QString, int>, Montant> m_aRegler;
+    FeuilletsDemo m_feuillets;
 };
 
 std::vector<Imputation*> Execution::imputations(QChar utilisation) {
@@ -228,26 +233,9 @@ void Execution::mandat(const Document& d, int numero) {
 
 void Execution::ordreRecette(const Document& d, int numero) {
     Imputation& i = *d.imputation;
-    const int ordre = m_annee.nouvelId();
-    const int recette = m_annee.nouvelId();
-    table(QStringLiteral("ORDRES_RECETTES"),
-          {QStringLiteral("ORDRE_RECETTES_ID"), QStringLiteral("NUMERO"), QStringLiteral("BORDEREAU_ID"),
-           QStringLiteral("MONTANT"), QStringLiteral("REFERENCE"), QStringLiteral("NB_PIECES_MODIFIE"),
-           QStringLiteral("REJET_ID")})
-        .ligne({ordre, numero, bordereau(QStringLiteral("RC"), d.date), d.montant,
-                QStringLiteral("Titre %1").arg(numero), std::nullopt, std::nullopt});
-    table(QStringLiteral("RECETTES_SAISIES"),
-          {QStringLiteral("RECETTE_SAISIE_ID"), QStringLiteral("ETABLISSEMENT_ID"),
-           QStringLiteral("ORDRE_RECETTES_ID"), QStringLiteral("ORIGINE"), QStringLiteral("MONTANT"),
-           QStringLiteral("EURO_ID")})
-        .ligne({recette, m_e.id, ordre, std::nullopt, d.montant, std::nullopt});
-    table(QStringLiteral("RECETTES_IMPUTATIONS"),
-          {QStringLiteral("RECETTE_IMPUTATION_ID"), QStringLiteral("RECETTE_SAISIE_ID"),
-           QStringLiteral("IMPUTATION_ID"), QStringLiteral("FACTURE_EXT_ID"), QStringLiteral("MONTANT"),
-           QStringLiteral("MONTANT_REIMPUTE"), QStringLiteral("REIMPUTATION_ID"),
-           QStringLiteral("RECETTE_EXTOURNE_ID"), QStringLiteral("DEPASSEMENT")})
-        .ligne({m_annee.nouvelId(), recette, i.id, std::nullopt, d.montant, Montant(), std::nullopt,
-                std::nullopt, "N"});
+    // The order and what it is issued from are the budget sheets'; a rejected order makes no entry.
+    if (!m_feuillets.ordreRecettes(i, d.date, d.montant, numero))
+        return;
     i.recettesBrutes += d.montant;
 
     const QString tiers = compteTiers(i.compte);
@@ -561,6 +549,7 @@ void Execution::reglementsOuverture() {
 }
 
 void Execution::generer() {
+    m_feuillets.preparer();
     reglementsOuverture();
     preparerDocuments();
     ecrireDocuments();

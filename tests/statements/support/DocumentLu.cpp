@@ -2,9 +2,7 @@
 
 #include <ApercuRapport.h>
 
-#include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 
 #include <memory>
 #include <tuple>
@@ -45,25 +43,10 @@ LigneLue LigneOu(const QList<LigneLue>& lignes, const QString& nom, const QStrin
 }
 
 std::shared_ptr<bool> PendantLApercu(std::function<void(TfrmApercuRapport&)> action) {
-    auto vu = std::make_shared<bool>(false);
-    auto essais = std::make_shared<int>(500);
-    auto attendre = std::make_shared<std::function<void()>>();
-    // The function holds itself only while it waits, so that it goes once done.
-    *attendre = [action, vu, essais, attendre]() mutable {
-        auto* apercu = qobject_cast<TfrmApercuRapport*>(QApplication::activeModalWidget());
-        if (!apercu && --*essais > 0) {
-            QTimer::singleShot(10, [attendre] { (*attendre)(); });
-            return;
-        }
-        const auto fin = std::move(attendre);
-        if (!apercu)
-            return;
-        *vu = true;
-        action(*apercu);
-        Cliquer(*apercu, QStringLiteral("btFermer"));
-    };
-    QTimer::singleShot(0, [attendre] { (*attendre)(); });
-    return vu;
+    return PendantLaModale<TfrmApercuRapport>([action](TfrmApercuRapport& apercu) {
+        action(apercu);
+        Cliquer(apercu, QStringLiteral("btFermer"));
+    });
 }
 
 void Cliquer(TfrmApercuRapport& apercu, const QString& bouton) {
