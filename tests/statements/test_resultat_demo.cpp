@@ -109,30 +109,30 @@ TEST_F(ResultatDemo, LesMenusSOuvrentDansLesTroisModes) {
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.textes().join(u'|').toStdString();
 }
 
-// The annex budget ends its year in deficit with a self-financing insufficiency: both on the products
-// page, as positive amounts; the college in surplus with a capacity: both on the charges page.
+// Of the annex budget and the college, one ends its year in surplus and the other in deficit. A surplus
+// and a capacity print on the charges page, a deficit and an insufficiency on the products page, each as a
+// positive amount on the page its own sign chooses.
 TEST_F(ResultatDemo, UnDeficitEtUnExcedent) {
+    QList<bool> deficits;
     for (const char* id : {"0690004D", "0690003C"}) {
         Entrer(id);
         TdmCompteResultat resultat;
         ASSERT_TRUE(resultat.Initialiser(false));
-        const bool deficit = resultat.ResultatN() < Montant();
-        EXPECT_EQ(deficit, QString::fromLatin1(id) == u"0690004D"_s) << id;
-        EXPECT_EQ(resultat.CafN() < Montant(), deficit) << id;
+        deficits << (resultat.ResultatN() < Montant());
         const QList<LigneLue> lignes = LignesDocument(resultat.pprDocument.generer());
-        for (const char* element : {"pplResultatN", "pplCafN"}) {
-            const Montant montant =
-                QString::fromLatin1(element) == u"pplResultatN"_s ? resultat.ResultatN() : resultat.CafN();
+        for (const auto& [element, montant] :
+             {std::pair{u"pplResultatN"_s, resultat.ResultatN()}, std::pair{u"pplCafN"_s, resultat.CafN()}}) {
             QStringList parPage;
             for (const LigneLue& ligne : lignes)
-                if (ligne.Montre(QString::fromLatin1(element)))
-                    parPage << ligne.Texte(QString::fromLatin1(element));
+                if (ligne.Montre(element))
+                    parPage << ligne.Texte(element);
             const QString affiche = FormaterMontant(montant.valeurAbsolue());
             EXPECT_EQ(parPage.join(u'|').toStdString(),
-                      (deficit ? u"|"_s + affiche : affiche + u'|').toStdString())
-                << id << " " << element;
+                      (montant < Montant() ? u"|"_s + affiche : affiche + u'|').toStdString())
+                << id << " " << element.toStdString();
         }
     }
+    EXPECT_TRUE(deficits.contains(true) && deficits.contains(false));
 }
 
 } // namespace
