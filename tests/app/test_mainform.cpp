@@ -338,7 +338,9 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionAidePDF"),
                                      QStringLiteral("ActionManuelPDF"),
                                      QStringLiteral("ActionAPropos"),
-                                     QStringLiteral("ActionResultat")};
+                                     QStringLiteral("ActionResultat"),
+                                     QStringLiteral("ActionDevcharges"),
+                                     QStringLiteral("ActionDevProduits")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);
