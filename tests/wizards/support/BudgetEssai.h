@@ -60,6 +60,11 @@ private:
     QHash<QString, int> m_comptes; // account number -> COMPTE_ID
 };
 
+// Texts read as texts in the test reports.
+inline void PrintTo(const QString& texte, std::ostream* sortie) {
+    *sortie << '"' << texte.toStdString() << '"';
+}
+
 // Amount text for the tests' expectations.
 inline Montant A(const char* texte) {
     return M(texte);
