@@ -54,13 +54,13 @@ TfrmAssistChargesProduitsExe::TfrmAssistChargesProduitsExe(int contexteAide, con
           QStringLiteral(
               "Les résultats de l'édition peuvent être conservés, pour une utilisation ultérieure avec un "
               "tableur."),
-          20);
+          16, 52);
     Texte(TabSheet2, QStringLiteral("Label3"),
-          QStringLiteral("Renseignez le dossier de transfert, si vous souhaitez les conserver."), 60);
-    Texte(TabSheet2, QStringLiteral("Label4"), QStringLiteral("Dossier de transfert"), 110, 17);
+          QStringLiteral("Renseignez le dossier de transfert, si vous souhaitez les conserver."), 72);
+    Texte(TabSheet2, QStringLiteral("Label4"), QStringLiteral("Dossier de transfert"), 114, 17);
     edDossierTransfert = new TCEdit(TabSheet2);
     edDossierTransfert->setObjectName(QStringLiteral("edDossierTransfert"));
-    edDossierTransfert->setGeometry(60, 130, 290, 23);
+    edDossierTransfert->setGeometry(60, 134, 290, 23);
     edDossierTransfert->clear();
     edDossierTransfert->setMaxLength(LongueurSaisie);
     btParcourir = new TCButton(TabSheet2);
@@ -68,7 +68,7 @@ TfrmAssistChargesProduitsExe::TfrmAssistChargesProduitsExe(int contexteAide, con
     btParcourir->setTypeButton(tbNormal);
     btParcourir->setText(QStringLiteral("Parcourir"));
     btParcourir->setModalResult(mrNone);
-    btParcourir->setGeometry(275, 162, 75, 25);
+    btParcourir->setGeometry(275, 166, 75, 25);
     connect(btParcourir, &TBitBtn::OnClick, this, &TfrmAssistChargesProduitsExe::btParcourirClick);
 
     TabSheet3 = Page(pcReception, QStringLiteral("TabSheet3"));

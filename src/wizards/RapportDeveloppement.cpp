@@ -137,28 +137,41 @@ void ConstruireEntete(TdmTavoModIB& module, const TModeleRapportDeveloppement& m
     };
 }
 
+// The bands of the services and of the account lines show what they print through regions, hidden when
+// the record prints nothing: a band whose regions are all hidden takes no room. Once a band is done its
+// regions go back to the state of an ordinary line, which is what the layout measures when it decides
+// whether a service still fits on the page (it measures the bands as they stand).
+void Retablir(TBande& bande, TRegion* montree, TRegion* cachee) {
+    bande.apresImpression = [montree, cachee](const TEtatImpression&) {
+        montree->visible = true;
+        if (cachee)
+            cachee->visible = false;
+    };
+}
+
 void ConstruireServices(const TModeleRapportDeveloppement& modele, TGroupe& services) {
     services.garderEnsemble = true;
+    services.repeterEntete = true;
     TBande& entete = services.entete();
-    entete.hauteur = mm(9);
-    Etiquette(entete, QStringLiteral("pplService"), XNumero, mm(1.5), QStringLiteral("SERVICE"),
-              LargeurNumero, Police(9, true));
-    Texte(entete.ajouter<TTexteDonnee>(QStringLiteral("ppDBCodeService"), XLibelle, mm(1.5), mm(18),
+    auto* titre = entete.ajouter<TRegion>(QStringLiteral("ppRegEnteteService"), 0, 0, LargeurTableau, mm(9));
+    Etiquette(*titre, QStringLiteral("pplService"), XNumero, mm(2), QStringLiteral("SERVICE"), LargeurNumero,
+              Police(9, true));
+    Texte(titre->ajouter<TTexteDonnee>(QStringLiteral("ppDBCodeService"), XLibelle, mm(2), mm(12),
                                        modele.ChampCode),
           Police(9, true));
-    Etiquette(entete, QStringLiteral("pplTiret"), XLibelle + mm(19), mm(1.5), QStringLiteral("-"), mm(3),
+    Etiquette(*titre, QStringLiteral("pplTiret"), XLibelle + mm(12), mm(2), QStringLiteral("-"), mm(3),
               Police(9, true));
-    Texte(entete.ajouter<TTexteDonnee>(QStringLiteral("ppDBLibelleService"), XLibelle + mm(23), mm(1.5),
-                                       LargeurTableau - XLibelle - mm(23), QStringLiteral("CDLIBCHAP")),
+    Texte(titre->ajouter<TTexteDonnee>(QStringLiteral("ppDBLibelleService"), XLibelle + mm(15), mm(2),
+                                       LargeurTableau - XLibelle - mm(15), QStringLiteral("CDLIBCHAP")),
           Police(9, true));
-    TEtiquette* operations = Etiquette(entete, QStringLiteral("ppLabel5"), XLibelle, mm(5.3), {},
+    TEtiquette* operations = Etiquette(*titre, QStringLiteral("ppLabel5"), XLibelle, mm(5.6), {},
                                        LargeurLibelle, Police(8, false, true));
 
     TBande& pied = services.pied();
-    pied.hauteur = HauteurTotal + mm(1);
-    auto* annee = pied.ajouter<TRegion>(QStringLiteral("ppRegBasG1"), 0, 0, LargeurTableau, HauteurTotal);
+    auto* annee =
+        pied.ajouter<TRegion>(QStringLiteral("ppRegBasG1"), 0, 0, LargeurTableau, HauteurTotal + mm(1));
     auto* extourne =
-        pied.ajouter<TRegion>(QStringLiteral("ppRegBasG1Ext"), 0, 0, LargeurTableau, HauteurTotal);
+        pied.ajouter<TRegion>(QStringLiteral("ppRegBasG1Ext"), 0, 0, LargeurTableau, HauteurTotal + mm(1));
     for (TRegion* region : {annee, extourne}) {
         region->ajouter<TTrait>(region->nom() + QStringLiteral("Trait"), XMontants, mm(0.3),
                                 LargeurTableau - XMontants, 0);
@@ -178,25 +191,26 @@ void ConstruireServices(const TModeleRapportDeveloppement& modele, TGroupe& serv
         return etat.valeur(QStringLiteral("CHAPITRE_ID")).toInt() != -1 &&
                etat.valeur(champ).toString() != code;
     };
-    entete.avantImpression = [&entete, operations, visible,
+    entete.avantImpression = [titre, operations, visible,
                               extourneTexte = modele.LibelleExtourne](const TEtatImpression& etat) {
-        entete.visible = visible(etat);
+        titre->visible = visible(etat);
         operations->texte = PartieExtourne(etat) ? extourneTexte : QStringLiteral("Opérations de l'année");
     };
-    pied.avantImpression = [&pied, annee, extourne, visible,
+    Retablir(entete, titre, nullptr);
+    pied.avantImpression = [annee, extourne, visible,
                             remplir = modele.RemplirPiedService](const TEtatImpression& etat) {
-        pied.visible = visible(etat);
+        const bool montre = visible(etat);
         const bool partieExtourne = PartieExtourne(etat);
-        annee->visible = !partieExtourne;
-        extourne->visible = partieExtourne;
-        if (pied.visible && remplir)
+        annee->visible = montre && !partieExtourne;
+        extourne->visible = montre && partieExtourne;
+        if (montre && remplir)
             remplir(etat);
     };
+    Retablir(pied, annee, extourne);
 }
 
 void ConstruireDetail(TRapport& rapport, const TModeleRapportDeveloppement& modele) {
     TBande& detail = rapport.detail();
-    detail.hauteur = HauteurLigne;
     auto* annee = detail.ajouter<TRegion>(QStringLiteral("ppRegDetail"), 0, 0, LargeurTableau, HauteurLigne);
     auto* extourne =
         detail.ajouter<TRegion>(QStringLiteral("ppRegDetailExt"), 0, 0, LargeurTableau, HauteurLigne);
@@ -221,15 +235,16 @@ void ConstruireDetail(TRapport& rapport, const TModeleRapportDeveloppement& mode
     montant(*extourne, QStringLiteral("ppDBMontantBrutExt"), 0, modele.ChampExtourne);
     montant(*extourne, QStringLiteral("ppDBMontantNetExt"), 2, modele.ChampExtourne);
 
-    detail.avantImpression = [&detail, annee, extourne,
-                              nuls = modele.ChampsNuls](const TEtatImpression& etat) {
-        detail.visible = false;
+    // A line whose amounts are all 0 is not printed (its amounts still count in the sums).
+    detail.avantImpression = [annee, extourne, nuls = modele.ChampsNuls](const TEtatImpression& etat) {
+        bool montre = false;
         for (const QString& champ : nuls)
-            detail.visible = detail.visible || !EstZero(etat.valeur(champ));
+            montre = montre || !EstZero(etat.valeur(champ));
         const bool partieExtourne = PartieExtourne(etat);
-        annee->visible = !partieExtourne;
-        extourne->visible = partieExtourne;
+        annee->visible = montre && !partieExtourne;
+        extourne->visible = montre && partieExtourne;
     };
+    Retablir(detail, annee, extourne);
 }
 
 void ConstruireSections(const TModeleRapportDeveloppement& modele, TGroupe& sections) {
