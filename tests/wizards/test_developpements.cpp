@@ -230,6 +230,33 @@ TEST_F(Developpements, RapportPiece3SectionsPiedsEtCredits) {
     EXPECT_EQ(charges.pprDocument.nomDocument, QStringLiteral("VZ-Piece 3"));
 }
 
+// A service that no longer fits on the page begins the next one, whole, even when the line before it was
+// one that prints nothing.
+TEST_F(Developpements, UnServiceQuiNeTientPlusSurLaPageCommenceLaSuivante) {
+    TBudgetEssai budget(f);
+    const int ap = budget.Service(QStringLiteral("G"), QStringLiteral("AP"), QStringLiteral("Activités"), 1,
+                                  QStringLiteral("D"), "0");
+    const int alo = budget.Service(QStringLiteral("G"), QStringLiteral("ALO"),
+                                   QStringLiteral("Administration"), 2, QStringLiteral("D"), "0");
+    for (int compte = 0; compte < 15; ++compte)
+        budget.Liquidation(budget.Imputation(ap, QString::number(6100 + compte), 0), "10");
+    for (int compte = 0; compte < 9; ++compte)
+        budget.Liquidation(budget.Imputation(alo, QString::number(6200 + compte), 0), "10");
+    f.Entrer(budget.Etablissement());
+    TdmAssistCharges charges;
+    charges.ExtractionDonnees();
+    charges.ppJITPipeline.RecordCount = static_cast<int>(charges.LignesEdition.size());
+    charges.LierPipeline();
+    const QList<LigneLue> lignes = LignesDocument(charges.pprDocument.generer());
+    QList<int> pagesAlo;
+    for (const LigneLue& ligne : lignes)
+        if (ligne.Texte(QStringLiteral("ppDBNumeroCompte")).startsWith(QStringLiteral("62")) ||
+            ligne.Texte(QStringLiteral("ppDBCodeService")) == QLatin1String("ALO"))
+            pagesAlo << ligne.Page;
+    EXPECT_EQ(pagesAlo, QList<int>(9 + 2, 2));
+    EXPECT_EQ(LigneOu(lignes, QStringLiteral("ppDBNumeroCompte"), QStringLiteral("6114")).Page, 1);
+}
+
 // An annex budget prints no first-section totals, and says so in its header.
 TEST_F(Developpements, RapportBudgetAnnexe) {
     TBudgetEssai budget(f, 3);
