@@ -6,6 +6,7 @@
 // Goals: each extraction under 100 ms and within 1.5 times its query. Without --etablissement, the
 // establishment with the most ledger lines. --pdf writes the two documents (piece3.pdf, piece4.pdf).
 
+#include "ArgumentsBench.h"
 #include "MedianeBench.h"
 #include "SessionBench.h"
 
@@ -209,24 +210,14 @@ void Afficher(const char* piece, double extraction, double formeUne, double form
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QString etablissement;
-    QString pdf;
-    int repetitions = 20;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QStringLiteral("--etablissement") && i + 1 < arguments.size())
-            etablissement = arguments[++i];
-        else if (arguments[i] == QStringLiteral("--repetitions") && i + 1 < arguments.size())
-            repetitions = std::max(1, arguments[++i].toInt());
-        else if (arguments[i] == QStringLiteral("--pdf") && i + 1 < arguments.size())
-            pdf = arguments[++i];
-        else {
-            std::fprintf(
-                stderr,
-                "usage: bench_developpements [--etablissement ID] [--repetitions N] [--pdf FOLDER]\n");
-            return 2;
-        }
-    }
+    const auto options =
+        TArgumentsBench::Lire(QApplication::arguments(),
+                              "bench_developpements [--etablissement ID] [--repetitions N] [--pdf FOLDER]");
+    if (!options)
+        return 2;
+    QString etablissement = options->Etablissement;
+    const QString& pdf = options->Pdf;
+    const int repetitions = options->Repetitions;
 
     TSessionBench session;
     if (!session.Ouverte())
