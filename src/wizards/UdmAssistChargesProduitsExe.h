@@ -199,8 +199,7 @@ template <class TDev> struct TTotauxDeveloppement {
 // The pipeline that feeds the report from the rows of a development: the descendant answers each field
 // of a record and sets the number of records before printing.
 struct TPipelineJIT {
-    QString UserName = QStringLiteral("JITPipeline");
-    int RecordCount = 99999999;
+    int RecordCount = 0;
     std::function<QVariant(int enregistrement, const QString& champ)> OnGetFieldValue;
 };
 
