@@ -3,6 +3,8 @@
 #include "About.h"
 #include "Aide.h"
 #include "ApplicationOrdanel.h"
+#include "AssistCharges.h"
+#include "AssistProduits.h"
 #include "BitBtn.h"
 #include "Exceptions.h"
 #include "FusionMenus.h"
@@ -146,6 +148,8 @@ void TMainForm::CreerActions() {
     Brancher("ActionAPropos", &TMainForm::ActionAProposExecute);
     Brancher("ActionBilan", &TMainForm::ActionBilanExecute);
     Brancher("ActionResultat", &TMainForm::ActionResultatExecute);
+    Brancher("ActionDevcharges", &TMainForm::ActionDevchargesExecute);
+    Brancher("ActionDevProduits", &TMainForm::ActionDevProduitsExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
@@ -694,6 +698,14 @@ void TMainForm::ActionResultatExecute() {
     // The list of the previous year's amounts, from which piece 6 is printed.
     OuvrirVisuCompteResultat(QStringLiteral("Compte de résultat"),
                              UtilisateurCourant->NiveauAcces(QStringLiteral("ActionResultat")));
+}
+
+void TMainForm::ActionDevchargesExecute() {
+    OuvrirAssistant<TfrmAssistCharges>(QStringLiteral("Assistant d'édition du développement des charges"));
+}
+
+void TMainForm::ActionDevProduitsExecute() {
+    OuvrirAssistant<TfrmAssistProduits>(QStringLiteral("Assistant d'édition du développement des produits"));
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

@@ -91,6 +91,8 @@ public:
     void ActionAProposExecute();
     void ActionBilanExecute();
     void ActionResultatExecute();
+    void ActionDevchargesExecute();
+    void ActionDevProduitsExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

@@ -40,9 +40,12 @@ void Valider(QSaveFile& fichier, const QString& chemin, qint64 taille) {
     Fichiers::RetirerAutresCasses(chemin);
 }
 
+// Unbuffered: a write that fails (a full disk) fails at once. Buffered, the bytes would only reach the disk
+// when the file is committed, and Qt 6.4's commit then renames the empty file it could not fill and
+// reports success.
 void Ouvrir(QSaveFile& fichier, const QString& chemin) {
     errno = 0;
-    if (!fichier.open(QIODevice::WriteOnly))
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EchecEcriture(QStringLiteral("Impossible de créer"), chemin, -1);
 }
 

@@ -17,9 +17,10 @@ QString TPolice::cle() const {
            QChar(italique ? u'I' : u'-') + QChar(souligne ? u'S' : u'-');
 }
 
-TPolice Police(double taille, bool gras) {
+TPolice Police(double taille, bool gras, bool italique) {
     TPolice police;
     police.taille = taille;
     police.gras = gras;
+    police.italique = italique;
     return police;
 }

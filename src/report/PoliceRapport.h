@@ -19,5 +19,5 @@ struct TPolice {
     friend bool operator==(const TPolice&, const TPolice&) = default;
 };
 
-// The designed font ("Arial") at a size, bold or not.
-TPolice Police(double taille, bool gras = false);
+// The designed font ("Arial") at a size, bold or not, italic or not.
+TPolice Police(double taille, bool gras = false, bool italique = false);

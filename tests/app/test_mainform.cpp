@@ -340,7 +340,10 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionAPropos"),
                                      QStringLiteral("ActionResultat"),
                                      QStringLiteral("ActionFeuilletLurvRecettes"),
-                                     QStringLiteral("ActionFeuilletLurvMandats")};
+                                     QStringLiteral("ActionFeuilletLurvMandats"),
+
+                                     QStringLiteral("ActionDevcharges"),
+                                     QStringLiteral("ActionDevProduits")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);

@@ -438,4 +438,24 @@ TEST(TableDbfEcritureImpossible, DisquePleinNeLaisseRienDeTronque) {
     EXPECT_EQ(LireOctets(chemin), ancien);
 }
 
+// A disk already full when a small table is written: the write fails (it would otherwise leave an empty
+// file in place of the previous one, the failure reaching the disk only when the file is committed).
+TEST(TableDbfEcritureImpossible, DisqueDejaPleinPourUnePetiteTable) {
+    TDossierContraint dossier(16);
+    if (!dossier.DisquePleinPossible())
+        GTEST_SKIP() << "disque plein simulé seulement en root (tmpfs)";
+    const QString chemin = dossier.Fichier(QStringLiteral("VZ_CHARGES001.DBF"));
+    EcrireBalance(chemin, {QStringLiteral("1021")});
+    const QByteArray ancien = LireOctets(chemin);
+    QFile plein(dossier.Fichier(QStringLiteral("plein")));
+    ASSERT_TRUE(plein.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (plein.write(QByteArray(1024, 'x')) == 1024) {
+    }
+
+    EXPECT_THROW(EcrireBalance(chemin, {QStringLiteral("2183")}), EFichier);
+    EXPECT_EQ(ContenuDossier(dossier.Chemin()),
+              QStringList({QStringLiteral("VZ_CHARGES001.DBF"), QStringLiteral("plein")}));
+    EXPECT_EQ(LireOctets(chemin), ancien);
+}
+
 } // namespace

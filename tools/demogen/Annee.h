@@ -51,6 +51,7 @@ struct Imputation {
     Montant recettesBrutes;
     Montant reversements;
     Montant annulations;
+    Montant mandatsExtournes; // last year's charges to pay reversed on it
 };
 
 // The demo year being generated: the output, the chance, the identifiers and what each family of data

@@ -345,6 +345,7 @@ void Execution::extourne(const Document& d) {
            QStringLiteral("IMPUTATION_ID"), QStringLiteral("MONTANT")})
         .ligne({m_annee.nouvelId(), reception(d.date), i.id, d.montant});
     GrandLivre& livre = m_annee.grandLivre;
+    i.mandatsExtournes += d.montant;
     livre.ouvrir(m_e.id, QStringLiteral("MX"), d.date, QStringLiteral("Extourne des charges à payer"));
     livre.debit(QStringLiteral("4686"), d.montant);
     livre.credit(i.compte, d.montant);

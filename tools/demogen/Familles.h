@@ -22,6 +22,10 @@ void genererOuverture(Annee& annee);
 // The year's budget execution (mandates, revenue orders, reversals, reductions, payment orders) with
 // the ledger entries it produced, payments and receipts of cash, and the year-end entries.
 void genererExecution(Annee& annee);
+// What the developments of charges and products show beyond the ordinary execution: activities with
+// short codes, the invoice paying last year's reversed charges to pay (extourne, with an overrun), a
+// mandate partly re-imputed to another service, a memo that takes receipts above their forecast.
+void genererDeveloppements(Annee& annee);
 // Figures of the previous years: result amounts and elements of financial analysis.
 void genererHistorique(Annee& annee);
 // The closing as far as the balance sheet for some establishments: class 6 and 7 closing entries and

@@ -20,6 +20,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererBudget(annee);
     genererOuverture(annee);
     genererExecution(annee);
+    genererDeveloppements(annee);
     genererHistorique(annee);
     genererCloture(annee);
     genererFichesDeCompte(annee);

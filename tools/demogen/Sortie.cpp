@@ -55,6 +55,24 @@ void Table::ligne(std::initializer_list<Valeur> valeurs) {
         vider();
 }
 
+void Table::ligne(const std::map<QString, Valeur>& valeurs) {
+    for (const auto& [colonne, valeur] : valeurs)
+        if (!m_colonnes.contains(colonne))
+            throw std::logic_error("no column " + colonne.toStdString() + " in " + m_fichier.toStdString());
+    bool premier = true;
+    for (const QString& colonne : m_colonnes) {
+        if (!premier)
+            m_tampon.append('\t');
+        const auto valeur = valeurs.find(colonne);
+        m_tampon.append(valeur == valeurs.end() ? Valeur(std::nullopt).champ() : valeur->second.champ());
+        premier = false;
+    }
+    m_tampon.append('\n');
+    ++m_lignes;
+    if (m_tampon.size() >= TailleTampon)
+        vider();
+}
+
 void Table::vider() {
     if (m_tampon.isEmpty())
         return;
@@ -86,6 +104,13 @@ Table& Sortie::table(const QString& base, const QString& nom, const QStringList&
     Table& resultat = *table;
     m_tables.emplace(cle, std::move(table));
     return resultat;
+}
+
+Table& Sortie::table(const QString& base, const QString& nom) {
+    auto it = m_tables.find(std::make_pair(base, nom));
+    if (it == m_tables.end())
+        throw std::logic_error("no table " + nom.toStdString() + " in " + base.toStdString());
+    return *it->second;
 }
 
 qint64 Sortie::nombreLignes(const QString& base, const QString& nom) const {

@@ -42,6 +42,9 @@ public:
     Table& operator=(const Table&) = delete;
 
     void ligne(std::initializer_list<Valeur> valeurs);
+    // A row given by column name (a family adding rows to a table that another one opened); the columns
+    // it does not name are NULL.
+    void ligne(const std::map<QString, Valeur>& valeurs);
     const QStringList& colonnes() const { return m_colonnes; }
     const QString& fichier() const { return m_fichier; }
     qint64 nombreLignes() const { return m_lignes; }
@@ -64,6 +67,8 @@ public:
     explicit Sortie(const QString& dossier);
 
     Table& table(const QString& base, const QString& nom, const QStringList& colonnes);
+    // A table that an earlier family opened.
+    Table& table(const QString& base, const QString& nom);
     // A statement that charger.sql runs once every table is loaded (figures read from the loaded year).
     void instruction(const QString& sql) { m_instructions << sql; }
     void terminer(const QStringList& etablissementsImportes);

@@ -1,0 +1,176 @@
+#include "AssistChargesProduitsExe.h"
+
+#include "BitBtn.h"
+#include "CButton.h"
+#include "CEdit.h"
+#include "MessageKelm.h"
+#include "UUtils.h"
+#include "UdmAssistChargesProduitsExe.h"
+#include "UdmMain.h"
+#include "UdmTavoModIBSql.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+
+#include <exception>
+
+namespace {
+
+constexpr int LongueurSaisie = 100;
+constexpr int LongueurMaximale = 110;
+constexpr int MessageLecteur = 754; // "Veuillez sélectionner un lecteur valide."
+
+QLabel* Texte(QWidget* page, const QString& nom, const QString& texte, int haut, int hauteur = 34) {
+    auto* label = new QLabel(texte, page);
+    label->setObjectName(nom);
+    label->setWordWrap(true);
+    label->setGeometry(60, haut, 290, hauteur);
+    return label;
+}
+
+QWidget* Page(QTabWidget* pages, const QString& nom) {
+    auto* page = new QWidget;
+    page->setObjectName(nom);
+    pages->addTab(page, QString());
+    return page;
+}
+
+} // namespace
+
+TfrmAssistChargesProduitsExe::TfrmAssistChargesProduitsExe(int contexteAide, const QString& document,
+                                                           QWidget* parent)
+    : TfrmModeleAssistant(parent), m_contexteAide(contexteAide) {
+    Texte(TabSheet1, QStringLiteral("Label1"),
+          QStringLiteral("Cet assistant va vous guider pour obtenir l'édition."), 20);
+    Label6 = Texte(TabSheet1, QStringLiteral("Label6"), {}, 70);
+    QFont gras = Label6->font();
+    gras.setBold(true);
+    Label6->setFont(gras);
+
+    TabSheet2 = Page(pcReception, QStringLiteral("TabSheet2"));
+    Texte(TabSheet2, QStringLiteral("Label2"),
+          QStringLiteral(
+              "Les résultats de l'édition peuvent être conservés, pour une utilisation ultérieure avec un "
+              "tableur."),
+          16, 52);
+    Texte(TabSheet2, QStringLiteral("Label3"),
+          QStringLiteral("Renseignez le dossier de transfert, si vous souhaitez les conserver."), 72);
+    Texte(TabSheet2, QStringLiteral("Label4"), QStringLiteral("Dossier de transfert"), 114, 17);
+    edDossierTransfert = new TCEdit(TabSheet2);
+    edDossierTransfert->setObjectName(QStringLiteral("edDossierTransfert"));
+    edDossierTransfert->setGeometry(60, 134, 290, 23);
+    edDossierTransfert->clear();
+    edDossierTransfert->setMaxLength(LongueurSaisie);
+    btParcourir = new TCButton(TabSheet2);
+    btParcourir->setObjectName(QStringLiteral("btParcourir"));
+    btParcourir->setTypeButton(tbNormal);
+    btParcourir->setText(QStringLiteral("Parcourir"));
+    btParcourir->setModalResult(mrNone);
+    btParcourir->setGeometry(275, 166, 75, 25);
+    connect(btParcourir, &TBitBtn::OnClick, this, &TfrmAssistChargesProduitsExe::btParcourirClick);
+
+    TabSheet3 = Page(pcReception, QStringLiteral("TabSheet3"));
+    Texte(TabSheet3, QStringLiteral("Label5"), QStringLiteral("Cliquez sur Terminer pour obtenir l'édition."),
+          20);
+    lbNomDocument = Texte(TabSheet3, QStringLiteral("lbNomDocument"), {}, 70);
+    lbNomDocument->setFont(gras);
+
+    TabSheet4 = Page(pcReception, QStringLiteral("TabSheet4"));
+    lbFin = Texte(TabSheet4, QStringLiteral("lbFin"), QStringLiteral("L'édition est terminée."), 20);
+
+    Label6->setText(document);
+    lbNomDocument->setText(document);
+    InitialiserPage(0);
+    pcReception->setCurrentIndex(0);
+}
+
+void TfrmAssistChargesProduitsExe::InitialiserPage(int page) {
+    setHelpContext(this, m_contexteAide + page);
+}
+
+bool TfrmAssistChargesProduitsExe::ControlePage(int page) {
+    const bool accepte = page != 1 || ControlerDossierTransfert();
+    Module().CheminTransfert = edDossierTransfert->text().trimmed();
+    return accepte;
+}
+
+bool TfrmAssistChargesProduitsExe::ControlerDossierTransfert() {
+    QString dossier = edDossierTransfert->text().trimmed();
+    if (dossier.isEmpty())
+        return true;
+    if (dossier.size() > LongueurMaximale) {
+        AfficherMessage(
+            QStringLiteral("La taille du dossier de transfert ne doit pas dépasser %1 caractères !")
+                .arg(LongueurMaximale),
+            mtCustom, mbOK);
+        return false;
+    }
+    if (!QDir::isAbsolutePath(dossier) || !LecteurPret(dossier)) {
+        dmMain->GetMessage(MessageLecteur);
+        Refuser();
+        return false;
+    }
+    dossier = AjouterBackslash(dossier);
+    edDossierTransfert->setText(dossier);
+    if (!QFileInfo(dossier).isDir()) {
+        if (AfficherMessage(QStringLiteral("Dossier de transfert introuvable : ") + dossier +
+                                QStringLiteral("\nVoulez-vous le créer ?"),
+                            mtWarning, mbYes | mbNo) != mrYes) {
+            Refuser();
+            return false;
+        }
+        if (!QDir().mkpath(dossier)) {
+            CalculsSql::JournaliserErreur(
+                QStringLiteral("VZAL : Erreur lors de la création du dossier de transfert. "),
+                dossier + QStringLiteral(" TfrmAssistChargesProduitsExe.ControlePage1"));
+            AfficherMessage(QStringLiteral("Le dossier de transfert ne peut pas être créé : ") + dossier,
+                            mtError, mbOK);
+            Refuser();
+            return false;
+        }
+    }
+    if (!QFileInfo(dossier).isWritable()) {
+        AfficherMessage(QStringLiteral("Le dossier de transfert n'est pas accessible en écriture : ") +
+                            dossier,
+                        mtWarning, mbOK);
+        Refuser();
+        return false;
+    }
+    return true;
+}
+
+void TfrmAssistChargesProduitsExe::Refuser() {
+    edDossierTransfert->setFocus();
+}
+
+void TfrmAssistChargesProduitsExe::btParcourirClick() {
+    const QString dossier = edDossierTransfert->text().trimmed();
+    fdRepCG->setDirectory(!dossier.isEmpty() && QFileInfo(dossier).isDir() ? dossier : QString());
+    if (fdRepCG->Execute()) {
+        QString choisi = fdRepCG->Directory();
+        if (choisi.size() > 1 && choisi.endsWith(QLatin1Char('/')))
+            choisi.chop(1);
+        edDossierTransfert->setText(choisi);
+    }
+    edDossierTransfert->setFocus();
+}
+
+void TfrmAssistChargesProduitsExe::Executer() {
+    try {
+        dmMain->StartTrans(true);
+        Imprimer();
+        dmMain->CommitTrans();
+        lbFin->setText(Module().Imprime ? QStringLiteral("L'édition est terminée.")
+                                        : QStringLiteral("L'édition n'a pas été effectuée."));
+    } catch (const std::exception&) {
+        try {
+            dmMain->RollbackTrans();
+        } catch (const std::exception& erreur) {
+            CalculsSql::JournaliserErreur(CalculsSql::TexteErreur(erreur),
+                                          QStringLiteral("TfrmAssistChargesProduitsExe.Executer"));
+        }
+        lbFin->setText(QStringLiteral("L'édition n'a pas été effectuée."));
+    }
+}

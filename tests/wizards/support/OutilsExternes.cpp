@@ -1,0 +1,2 @@
+// The platform tests' OutilsExternes, for the files of the developments.
+#include "../../platform/support/OutilsExternes.cpp"
