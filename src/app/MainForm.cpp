@@ -6,6 +6,7 @@
 #include "AssistCharges.h"
 #include "AssistProduits.h"
 #include "BitBtn.h"
+#include "DetailElemAnalyseFinanciere.h"
 #include "Exceptions.h"
 #include "FusionMenus.h"
 #include "Intro.h"
@@ -21,7 +22,9 @@
 #include "UdmBilan.h"
 #include "UdmEtatMenus.h"
 #include "UdmMain.h"
+#include "UdmTableauProvisions.h"
 #include "VisuCompteResultat.h"
+#include "VisuConcordance.h"
 #include "VisuHistoMandats.h"
 #include "VisuHistoRecettes.h"
 #include "connexion.h"
@@ -150,6 +153,9 @@ void TMainForm::CreerActions() {
     Brancher("ActionResultat", &TMainForm::ActionResultatExecute);
     Brancher("ActionDevcharges", &TMainForm::ActionDevchargesExecute);
     Brancher("ActionDevProduits", &TMainForm::ActionDevProduitsExecute);
+    Brancher("ActionEtatConcordance", &TMainForm::ActionEtatConcordanceExecute);
+    Brancher("ActionEltAnalFin", &TMainForm::ActionEltAnalFinExecute);
+    Brancher("ActionTabProvision", &TMainForm::ActionTabProvisionExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
@@ -706,6 +712,23 @@ void TMainForm::ActionDevchargesExecute() {
 
 void TMainForm::ActionDevProduitsExecute() {
     OuvrirAssistant<TfrmAssistProduits>(QStringLiteral("Assistant d'édition du développement des produits"));
+}
+
+void TMainForm::ActionEtatConcordanceExecute() {
+    OuvrirVisuConcordance(QStringLiteral("Etat de concordance Budget principal / Budget(s) annexe(s)"),
+                          UtilisateurCourant->NiveauAcces(QStringLiteral("ActionEtatConcordance")));
+}
+
+void TMainForm::ActionEltAnalFinExecute() {
+    // The previous years are entered there; piece 14 is printed from the dialog.
+    OuvrirDetailElemAnalyseFinanciere(QStringLiteral("Saisie des éléments d'analyse financière"),
+                                      UtilisateurCourant->NiveauAcces(QStringLiteral("ActionEltAnalFin")));
+}
+
+void TMainForm::ActionTabProvisionExecute() {
+    // Computed, previewed, marked and committed within the call; failures are reported there.
+    TdmTableauProvisions provisions(this);
+    provisions.Initialiser(true);
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

@@ -93,6 +93,9 @@ public:
     void ActionResultatExecute();
     void ActionDevchargesExecute();
     void ActionDevProduitsExecute();
+    void ActionEtatConcordanceExecute();
+    void ActionEltAnalFinExecute();
+    void ActionTabProvisionExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

@@ -3,19 +3,15 @@
 #include "BitBtn.h"
 #include "CEdit.h"
 #include "DetailCompteResultat.h"
-#include "ExpandButton.h"
 #include "GestionMessages.h"
+#include "SelectionEtablissement.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
 #include "UdmCompteResultat.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QTableView>
-
-#include <initializer_list>
 
 namespace {
 
@@ -27,21 +23,7 @@ constexpr int ColonneEtiree = 3;
 TfrmVisuCompteResultat::TfrmVisuCompteResultat(QWidget* parent)
     : TfrmModeleVisu(parent), m_dm(new TdmCompteResultat(this)) {
     setHelpContext(this, AideVisuCompteResultat);
-    auto* libelle = new QLabel(QStringLiteral("Etablissement"), pnSelection);
-    libelle->setObjectName(QStringLiteral("stEtablissement"));
-    libelle->move(8, 22);
-    edEtablissement = new TCEdit(pnSelection);
-    edEtablissement->setObjectName(QStringLiteral("edEtablissement"));
-    edEtablissement->setCss(TCEdit::tpReadOnly);
-    edEtablissement->setGeometry(96, 18, 400, 21);
-    edEtablissement->setText(EtablissementCourant->Id + QStringLiteral(" - ") +
-                             EtablissementCourant->Patronyme);
-    libelle->setBuddy(edEtablissement);
-    // Nothing to select, sort or reach here.
-    cbSelection->setEnabled(false);
-    for (QWidget* masque : std::initializer_list<QWidget*>{cbSelection, cbSearch, cbTri, edAtteindre,
-                                                           stSelectionner, stTrierPar, stAtteindre})
-        masque->hide();
+    edEtablissement = AfficherEtablissementSeul(*this);
     setColumnToResize(ColonneEtiree);
     connect(dsGrilleVisu, &TSourceVisu::OnDataChange, this,
             [this] { Proteger("dsGrilleVisuDataChange", [this] { dsGrilleVisuDataChange(); }); });

@@ -341,9 +341,11 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionResultat"),
                                      QStringLiteral("ActionFeuilletLurvRecettes"),
                                      QStringLiteral("ActionFeuilletLurvMandats"),
-
                                      QStringLiteral("ActionDevcharges"),
-                                     QStringLiteral("ActionDevProduits")};
+                                     QStringLiteral("ActionDevProduits"),
+                                     QStringLiteral("ActionEtatConcordance"),
+                                     QStringLiteral("ActionEltAnalFin"),
+                                     QStringLiteral("ActionTabProvision")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);

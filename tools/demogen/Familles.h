@@ -28,6 +28,9 @@ void genererExecution(Annee& annee);
 void genererDeveloppements(Annee& annee);
 // Figures of the previous years: result amounts and elements of financial analysis.
 void genererHistorique(Annee& annee);
+// Provisions for risks and depreciation of customers of every establishment: opening balances, the year's
+// allocations and write-backs; and a college's previous year without its working-capital requirement.
+void genererProvisions(Annee& annee);
 // The closing as far as the balance sheet for some establishments: class 6 and 7 closing entries and
 // their proposals, and the year-end account with the controls stamped and classes 6 and 7 balanced.
 void genererCloture(Annee& annee);

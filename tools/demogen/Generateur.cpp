@@ -22,6 +22,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererExecution(annee);
     genererDeveloppements(annee);
     genererHistorique(annee);
+    genererProvisions(annee);
     genererCloture(annee);
     genererFichesDeCompte(annee);
     genererEtatsOrdanel(annee);
