@@ -87,8 +87,13 @@ bool TdmTableauProvisions::Initialiser(bool apercu) {
 
 void TdmTableauProvisions::CalculerLignes() {
     m_parCle.clear();
-    for (const auto& provision : Provisions)
-        AjouterProvision(QString::fromLatin1(provision.lettre), QString::fromLatin1(provision.code));
+    const QHash<QString, QString> libelles = LibellesProvisions();
+    const QHash<QString, QList<TSommesProvision>> sommes = SommesProvisions();
+    for (const auto& provision : Provisions) {
+        const QString code = QString::fromLatin1(provision.code);
+        AjouterProvision(QString::fromLatin1(provision.lettre), code, libelles.value(code),
+                         sommes.value(code));
+    }
     m_lignes = m_parCle.values();
     m_parCle.clear();
     for (Montant& total : m_totaux)
@@ -101,38 +106,93 @@ void TdmTableauProvisions::CalculerLignes() {
     }
 }
 
-void TdmTableauProvisions::AjouterProvision(const QString& lettre, const QString& code) {
-    const QString libelle = LibelleProvision(code);
-    const QString etablissement = EtablissementCourant->Id;
-    const QList<TMouvementsCompte> ouverture =
-        SelectMouvements(TSelectionMouvements::Autorisation, etablissement, code,
-                         TFiltreOrigine::Seulement(QStringLiteral("BE")));
-    for (const TMouvementsCompte& compte : ouverture) {
+QHash<QString, QList<TdmTableauProvisions::TSommesProvision>> TdmTableauProvisions::SommesProvisions() {
+    // One round trip: for each code and each account that carries it, the sums of the opening entries and
+    // of the year's other entries (an entry without origin is one of the year's), and whether it has lines
+    // there.
+    TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id}};
+    QStringList marques;
+    for (const auto& provision : Provisions) {
+        marques << QStringLiteral(":CODE%1").arg(marques.size());
+        parametres.insert(marques.constLast(), QString::fromLatin1(provision.code));
+    }
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    requete.setForwardOnly(true);
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral(
+            "SELECT AC.AUTORISATION_ID, CCG.NUMERO, CCG.LIBELLE,"
+            " SUM(ECR.ORIGINE = 'BE'), SUM(IF(ECR.ORIGINE = 'BE', L.DEBIT, 0)),"
+            " SUM(IF(ECR.ORIGINE = 'BE', L.CREDIT, 0)),"
+            " SUM(ECR.ORIGINE IS NULL OR ECR.ORIGINE <> 'BE'), SUM(IF(ECR.ORIGINE = 'BE', 0, L.DEBIT)),"
+            " SUM(IF(ECR.ORIGINE = 'BE', 0, L.CREDIT))"
+            " FROM AUTORISE_COMPTE AC"
+            " JOIN COMPTES_CG CCG ON CCG.COMPTE_REFERENCE_ID = AC.COMPTE_REFERENCE_ID"
+            " AND CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+            " JOIN LIGNES_ECRITURES L ON L.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
+            " JOIN ECRITURES ECR ON ECR.ECRITURE_ID = L.ECRITURE_ID"
+            " WHERE AC.AUTORISATION_ID IN (") +
+            marques.join(QStringLiteral(", ")) +
+            QStringLiteral(") GROUP BY AC.AUTORISATION_ID, CCG.COMPTE_CG_ID, CCG.NUMERO, CCG.LIBELLE"
+                           " ORDER BY AC.AUTORISATION_ID, CCG.NUMERO"),
+        parametres);
+    QHash<QString, QList<TSommesProvision>> parCode;
+    while (TdmModeleModule::Suivant(requete)) {
+        const auto montant = [&requete](int colonne) { return Montant::depuisSql(requete.value(colonne)); };
+        parCode[requete.value(0).toString().trimmed()]
+            << TSommesProvision{requete.value(1).toString().trimmed(),
+                                requete.value(2).toString().trimmed(),
+                                requete.value(3).toInt() > 0,
+                                montant(4),
+                                montant(5),
+                                requete.value(6).toInt() > 0,
+                                montant(7),
+                                montant(8)};
+    }
+    return parCode;
+}
+
+void TdmTableauProvisions::AjouterProvision(const QString& lettre, const QString& code,
+                                            const QString& libelle, const QList<TSommesProvision>& comptes) {
+    for (const TSommesProvision& compte : comptes) {
+        if (!compte.Ouverture)
+            continue;
         TLigneProvision& ligne = LigneCompte(lettre, code, libelle, compte);
-        ligne.ProvDeb = compte.Credit - compte.Debit;
+        ligne.ProvDeb = compte.CreditOuverture - compte.DebitOuverture;
         ligne.ProvFin = ligne.ProvDeb + ligne.ProvDot - ligne.ProvReprise;
     }
-    const QList<TMouvementsCompte> annee = SelectMouvements(TSelectionMouvements::Autorisation, etablissement,
-                                                            code, TFiltreOrigine::Hors(QStringLiteral("BE")));
-    for (const TMouvementsCompte& compte : annee) {
+    for (const TSommesProvision& compte : comptes) {
+        if (!compte.Annee)
+            continue;
         TLigneProvision& ligne = LigneCompte(lettre, code, libelle, compte);
-        ligne.ProvDot = compte.Credit;
-        ligne.ProvReprise = compte.Debit;
+        ligne.ProvDot = compte.CreditAnnee;
+        ligne.ProvReprise = compte.DebitAnnee;
         ligne.ProvFin = ligne.ProvDeb + ligne.ProvDot - ligne.ProvReprise;
     }
 }
 
-QString TdmTableauProvisions::LibelleProvision(const QString& code) {
+QHash<QString, QString> TdmTableauProvisions::LibellesProvisions() {
     // The reference tables follow the budget accounting: imported with it where it is imported.
+    TParametresSql parametres;
+    QStringList marques;
+    for (const auto& provision : Provisions) {
+        marques << QStringLiteral(":CODE%1").arg(marques.size());
+        parametres.insert(marques.constLast(), QString::fromLatin1(provision.code));
+    }
     const auto requete = OuvrirRequeteBudget(
-        QStringLiteral("SELECT LIBELLE FROM AUTORISATIONS WHERE AUTORISATION_ID = :AUTORISATION_ID"),
-        {{QStringLiteral(":AUTORISATION_ID"), code}});
-    return TdmModeleModule::Suivant(*requete) ? requete->value(0).toString().trimmed() : QString();
+        QStringLiteral("SELECT AUTORISATION_ID, LIBELLE FROM AUTORISATIONS WHERE AUTORISATION_ID IN (") +
+            marques.join(QStringLiteral(", ")) + QLatin1Char(')'),
+        parametres);
+    QHash<QString, QString> libelles;
+    while (TdmModeleModule::Suivant(*requete))
+        libelles.insert(requete->value(0).toString().trimmed(), requete->value(1).toString().trimmed());
+    return libelles;
 }
 
 TLigneProvision& TdmTableauProvisions::LigneCompte(const QString& lettre, const QString& code,
-                                                   const QString& libelle, const TMouvementsCompte& compte) {
-    const QString numero = compte.Numero.trimmed();
+                                                   const QString& libelle, const TSommesProvision& compte) {
+    const QString& numero = compte.Numero;
     // An account that carries two kinds keeps the line of the first kind that found it.
     for (TLigneProvision& ligne : m_parCle)
         if (ligne.CodeCompte == numero)
@@ -141,7 +201,7 @@ TLigneProvision& TdmTableauProvisions::LigneCompte(const QString& lettre, const 
     nouvelle.CodeProv = code;
     nouvelle.LibProv = libelle;
     nouvelle.CodeCompte = numero;
-    nouvelle.LibCompte = compte.Libelle.trimmed();
+    nouvelle.LibCompte = compte.Libelle;
     return m_parCle.insert(lettre + code + numero, nouvelle).value();
 }
 

@@ -2,6 +2,7 @@
 
 #include "UdmTavoModIB.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -37,11 +38,26 @@ public:
     const QList<TLigneProvision>& Lignes() const { return m_lignes; }
 
 private:
+    // An account that carries a kind, with the sums of its opening entries and of the year's other entries.
+    struct TSommesProvision {
+        QString Numero;
+        QString Libelle;
+        bool Ouverture = false; // it has lines in the opening entries
+        Montant DebitOuverture;
+        Montant CreditOuverture;
+        bool Annee = false; // it has lines in the year's other entries
+        Montant DebitAnnee;
+        Montant CreditAnnee;
+    };
+
     void CalculerLignes();
-    void AjouterProvision(const QString& lettre, const QString& code);
-    QString LibelleProvision(const QString& code);
+    // By code, the accounts in number order.
+    QHash<QString, QList<TSommesProvision>> SommesProvisions();
+    QHash<QString, QString> LibellesProvisions();
+    void AjouterProvision(const QString& lettre, const QString& code, const QString& libelle,
+                          const QList<TSommesProvision>& comptes);
     TLigneProvision& LigneCompte(const QString& lettre, const QString& code, const QString& libelle,
-                                 const TMouvementsCompte& compte);
+                                 const TSommesProvision& compte);
     void PreparerTitre();
 
     QVariant ppJITPipelineGetFieldValue(int index, const QString& champ) const;
