@@ -5,7 +5,8 @@
 //   bench_annexes [--etablissement ID] [--repetitions N] [--pdf FILE]
 // Goals: each piece under 100 ms for an establishment of about 25 000 lines, within 1.5 times its query,
 // and at least 200 pages a second laid out. Without --etablissement, the establishment with the most
-// ledger lines (the agency, the support of the annex budget). --pdf keeps piece 14 rendered to PDF. The
+// ledger lines (the agency, the support of the annex budget). --pdf FILE.pdf keeps the three pieces rendered
+// to PDF as FILE-17.pdf, FILE-14.pdf and FILE-13.pdf. The
 // test server is the one the ORDANEL_TEST_DB_* variables name (bench/README.md).
 
 #include "MedianeBench.h"
@@ -162,9 +163,16 @@ int main(int argc, char** argv) {
                             .arg(provisions.Lignes().size())
                             .arg(lignesRequete[2])),
              medianes[6], medianes[7], medianes[8], documents[2].nombrePages());
-    if (!options->Pdf.isEmpty() && !TRenduPdf::ecrire(documents[1], options->Pdf)) {
-        std::fprintf(stderr, "bench_annexes: cannot write %s\n", qPrintable(options->Pdf));
-        return 1;
+    // FILE.pdf becomes FILE-17.pdf, FILE-14.pdf and FILE-13.pdf.
+    const char* const pieces[] = {"17", "14", "13"};
+    for (int i = 0; i < 3 && !options->Pdf.isEmpty(); ++i) {
+        QString fichier = options->Pdf;
+        fichier.insert(fichier.endsWith(QStringLiteral(".pdf")) ? fichier.size() - 4 : fichier.size(),
+                       QLatin1Char('-') + QLatin1String(pieces[i]));
+        if (!TRenduPdf::ecrire(documents[i], fichier)) {
+            std::fprintf(stderr, "bench_annexes: cannot write %s\n", qPrintable(fichier));
+            return 1;
+        }
     }
     return 0;
 }

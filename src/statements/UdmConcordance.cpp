@@ -23,10 +23,10 @@ const Longueur LargeurTableau = mm(284);
 const Longueur MilieuTableau = mm(142);
 const Longueur XCompte = mm(2);
 const Longueur LargeurCompte = mm(24);
-const Longueur XLibelle = mm(28);
-const Longueur LargeurLibelle = mm(48);
-const Longueur XDebit = mm(78);
-const Longueur XCredit = mm(110);
+const Longueur XLibelle = mm(27);
+const Longueur LargeurLibelle = mm(52);
+const Longueur XDebit = mm(80);
+const Longueur XCredit = mm(111);
 const Longueur LargeurMontant = mm(30);
 
 const Longueur HauteurEnteteTableau = mm(13);
@@ -206,19 +206,33 @@ void TdmConcordance::ConstruireRapport() {
         donnee->alignement = alignement;
     };
     champ(QStringLiteral("ppDBCompteEtJum"), XCompte, LargeurCompte, QStringLiteral("COMPTE_ETJUM"));
-    champ(QStringLiteral("ppDBPatronymeEtJum"), XLibelle, LargeurLibelle, QStringLiteral("PATRONYME_ETJUM"));
     champ(QStringLiteral("ppDBSoldeDEtJum"), XDebit, LargeurMontant, QStringLiteral("SOLDE_D_ETJUM"),
           Qt::AlignRight);
     champ(QStringLiteral("ppDBSoldeCEtJum"), XCredit, LargeurMontant, QStringLiteral("SOLDE_C_ETJUM"),
           Qt::AlignRight);
     champ(QStringLiteral("ppDBCompteSupport"), MilieuTableau + XCompte, LargeurCompte,
           QStringLiteral("COMPTE_SUPPORT"));
-    champ(QStringLiteral("ppDBLibelleSupport"), MilieuTableau + XLibelle, LargeurLibelle,
-          QStringLiteral("COMPTE_SUPPORT_LIBELLE"));
     champ(QStringLiteral("ppDBSoldeDSupport"), MilieuTableau + XDebit, LargeurMontant,
           QStringLiteral("SOLDE_D_SUPPORT"), Qt::AlignRight);
     champ(QStringLiteral("ppDBSoldeCSupport"), MilieuTableau + XCredit, LargeurMontant,
           QStringLiteral("SOLDE_C_SUPPORT"), Qt::AlignRight);
+    // A long name or label goes on a second line rather than over the amounts.
+    const auto libelle = [&detail](const QString& nom, Longueur gauche) {
+        auto* memo = detail.ajouter<TMemo>(nom, gauche, mm(1.5), LargeurLibelle, HauteurLigne - mm(1.5));
+        memo->police.taille = 8;
+        memo->etirer = true;
+        return memo;
+    };
+    TMemo* patronyme = libelle(QStringLiteral("ppDBPatronymeEtJum"), XLibelle);
+    TMemo* libelleSupport = libelle(QStringLiteral("ppDBLibelleSupport"), MilieuTableau + XLibelle);
+    detail.avantImpression = [this, patronyme, libelleSupport](const TEtatImpression& etat) {
+        patronyme->texte =
+            ppJitConcordanceGetFieldValue(etat.enregistrement(), QStringLiteral("PATRONYME_ETJUM"))
+                .toString();
+        libelleSupport->texte =
+            ppJitConcordanceGetFieldValue(etat.enregistrement(), QStringLiteral("COMPTE_SUPPORT_LIBELLE"))
+                .toString();
+    };
     detail.ajouter<TTrait>(QStringLiteral("ppLigneMilieuDetail"), MilieuTableau, 0, 0, HauteurLigne,
                            TTrait::Position::Gauche);
 
