@@ -3,7 +3,10 @@
 #include "UdmAssistControles.h"
 
 #include "UGlobals.h"
+#include "UdmAssistControles17a20.h"
+#include "UdmAssistControles19.h"
 #include "UdmAssistControles1a5.h"
+#include "UdmAssistControles6a22.h"
 
 namespace {
 
@@ -86,4 +89,7 @@ QString TdmAssistControles::NomTitreRegion(int numero) {
 
 void TdmAssistControles::CreerGroupes() {
     m_groupes.push_back(std::make_unique<TControles1a5>(*this));
+    m_groupes.push_back(std::make_unique<TControles6a22>(*this));
+    m_groupes.push_back(std::make_unique<TControles17a20>(*this));
+    m_groupes.push_back(std::make_unique<TControle19>(*this));
 }

@@ -31,6 +31,9 @@ void genererHistorique(Annee& annee);
 // Provisions for risks and depreciation of customers of every establishment: opening balances, the year's
 // allocations and write-backs; and a college's previous year without its working-capital requirement.
 void genererProvisions(Annee& annee);
+// What the prior controls 6 and 16 to 22 show on the year: a settled internal transfer, receipts of the
+// previous year to allocate.
+void genererControlesPrealables(Annee& annee);
 // The closing as far as the balance sheet for some establishments: class 6 and 7 closing entries and
 // their proposals, and the year-end account with the controls stamped and classes 6 and 7 balanced.
 void genererCloture(Annee& annee);

@@ -23,6 +23,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererDeveloppements(annee);
     genererHistorique(annee);
     genererProvisions(annee);
+    genererControlesPrealables(annee);
     genererCloture(annee);
     genererFichesDeCompte(annee);
     genererEtatsOrdanel(annee);

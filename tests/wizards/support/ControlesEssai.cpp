@@ -16,6 +16,28 @@ QStringList ListeLue::TextesDe(const QString& nom) const {
     return textes;
 }
 
+QList<QStringList> ListeLue::Rangees(const QStringList& noms) const {
+    QList<QStringList> rangees;
+    for (const LigneLue& ligne : LignesDocument(Document)) {
+        if (noms.isEmpty() || !ligne.Montre(noms.constFirst()))
+            continue;
+        QStringList textes;
+        for (const QString& nom : noms)
+            textes << ligne.Texte(nom);
+        rangees << textes;
+    }
+    return rangees;
+}
+
+QStringList ListeLue::Ordre(const QStringList& noms) const {
+    QStringList vus;
+    for (const LigneLue& ligne : LignesDocument(Document))
+        for (const QString& nom : noms)
+            if (!vus.contains(nom) && ligne.Montre(nom) && !ligne.Texte(nom).isEmpty())
+                vus << nom;
+    return vus;
+}
+
 ListeLue LireListe(TdmAssistControles& module) {
     module.PreparerEdition();
     ListeLue liste{module.pprDocument.generer(), {}};
@@ -31,9 +53,11 @@ EtablissementEssai::EtablissementEssai(FixtureComptable& f)
     m_f.Etablissement(m_id, QStringLiteral("0690001A"));
 }
 
-int EtablissementEssai::Compte(const QString& numero, const QStringList& fonctions) {
+int EtablissementEssai::Compte(const QString& numero, const QStringList& fonctions,
+                               const QStringList& autorisations) {
     if (!m_comptes.contains(numero))
-        m_comptes.insert(numero, m_f.Compte(m_id, numero, m_f.CompteReference(numero, fonctions)));
+        m_comptes.insert(numero,
+                         m_f.Compte(m_id, numero, m_f.CompteReference(numero, fonctions, autorisations)));
     return m_comptes.value(numero);
 }
 

@@ -9,6 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+
+// Texts read in the test reports as texts.
+inline void PrintTo(const QString& texte, std::ostream* sortie) {
+    *sortie << '"' << texte.toStdString() << '"';
+}
+
 // Stand-in checks for the controls whose own are not in the table yet, so that a run can be stamped: each
 // answers `resultat` and prints no section.
 void CompleterTable(TdmAssistControles& module, quint8 resultat = ResultatSansAnomalie);
@@ -20,6 +27,11 @@ struct ListeLue {
     QMap<QString, QString> Textes;
     QStringList TextesDe(const QString& nom) const;
     bool Montre(const QString& nom) const { return Textes.contains(nom); }
+    // The rows of a table: for each printed line that shows the first element, the texts of the elements
+    // (empty for one the line does not show).
+    QList<QStringList> Rangees(const QStringList& noms) const;
+    // The elements in the order in which they first print a text.
+    QStringList Ordre(const QStringList& noms) const;
 };
 ListeLue LireListe(TdmAssistControles& module);
 
@@ -29,8 +41,10 @@ class EtablissementEssai {
 public:
     explicit EtablissementEssai(FixtureComptable& f);
     const QString& Id() const { return m_id; }
-    // The establishment's account numbered `numero` (created at the first call with those functions).
-    int Compte(const QString& numero, const QStringList& fonctions = {});
+    // The establishment's account numbered `numero` (created at the first call with those function and
+    // authorisation codes).
+    int Compte(const QString& numero, const QStringList& fonctions = {},
+               const QStringList& autorisations = {});
     int Ecriture(const QVariant& origine, std::initializer_list<FixtureComptable::Ligne> lignes,
                  const QString& valeurs = QStringLiteral("G"), int numero = 0);
     // A printed journal of the establishment holding the entries, with its total.
