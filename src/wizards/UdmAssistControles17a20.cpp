@@ -80,9 +80,10 @@ void TControles17a20::ConstruireSectionC16() {
     TRegion& region = Module().Region(17);
     m_tableauC16 = std::make_unique<TTableauSection>(
         region, &Module().TitreRegion(17), QStringLiteral("ppSousRapportC16"),
-        QList<TColonneSection>{{QStringLiteral("COMPTE"), QStringLiteral("Compte"), mm(30)},
-                               {QStringLiteral("CREDIT"), QStringLiteral("Solde créditeur"), mm(40), true},
-                               {QStringLiteral("DEBIT"), QStringLiteral("Solde débiteur"), mm(40), true}});
+        QList<TColonneSection>{
+            {QStringLiteral("COMPTE_C16"), QStringLiteral("Compte"), mm(30)},
+            {QStringLiteral("CREDIT_C16"), QStringLiteral("Solde créditeur"), mm(40), true},
+            {QStringLiteral("DEBIT_C16"), QStringLiteral("Solde débiteur"), mm(40), true}});
     m_etatC16 =
         TexteSection(m_tableauC16->Sommaire(), QStringLiteral("ppLEtatC16"), MargeSection, mm(1), 0, true);
     m_tableauC16->Sommaire().hauteur = LigneSection + mm(1);
@@ -93,10 +94,10 @@ void TControles17a20::EditerControle17(int numero) {
     case ResultatBloquant:
         m_tableauC16->Afficher(int(m_lignesC16.size()), [this](int ligne, const QString& champ) {
             const TLigneReportANouveau& l = m_lignesC16.at(ligne);
-            if (champ == QLatin1String("COMPTE"))
+            if (champ == QLatin1String("COMPTE_C16"))
                 return l.Compte;
-            return TdmModeleModule::FormaterMontantMasque(champ == QLatin1String("DEBIT") ? l.Debit
-                                                                                          : l.Credit);
+            return TdmModeleModule::FormaterMontantMasque(champ == QLatin1String("DEBIT_C16") ? l.Debit
+                                                                                              : l.Credit);
         });
         m_etatC16->texte = QStringLiteral("ANOMALIE BLOQUANTE");
         break;
@@ -239,9 +240,9 @@ void TControles17a20::ConstruireSectionC18() {
     TRegion& region = Module().Region(20);
     TMemo& titre = Module().TitreRegion(20);
     const Longueur hauteurCadre = 2 * MargeCadre + 2 * HauteurRangee;
-    const auto cadre = [&region, hauteurCadre](const QString& nom, const TElement* sous) {
+    const auto cadre = [&region, hauteurCadre](const QString& nom, const TElement* sous, Longueur ecart) {
         TCadreC18 c;
-        c.Region = region.ajouter<TRegion>(nom, MargeSection, sous->haut + sous->hauteur + mm(1),
+        c.Region = region.ajouter<TRegion>(nom, MargeSection, sous->haut + sous->hauteur + ecart,
                                            LargeurCadre, hauteurCadre);
         c.Region->sous = const_cast<TElement*>(sous);
         c.Region->ajouter<TForme>(nom + QStringLiteral("_Cadre"), 0, 0, LargeurCadre, hauteurCadre);
@@ -258,8 +259,9 @@ void TControles17a20::ConstruireSectionC18() {
         }
         return c;
     };
-    m_cadreC18Ano1 = cadre(QStringLiteral("ppRegionC18_Ano1"), &titre);
-    m_cadreC18Ano2 = cadre(QStringLiteral("ppRegionC18_Ano2"), m_cadreC18Ano1.Region);
+    // The second frame shows alone, in the place of the first.
+    m_cadreC18Ano1 = cadre(QStringLiteral("ppRegionC18_Ano1"), &titre, mm(1));
+    m_cadreC18Ano2 = cadre(QStringLiteral("ppRegionC18_Ano2"), m_cadreC18Ano1.Region, 0);
     // Each frame moves up into the place of a hidden one above it, the state text too.
     m_etatC18 = TexteSection(region, QStringLiteral("ppRTEtatC18"), MargeSection,
                              m_cadreC18Ano2.Region->haut + hauteurCadre + pouces(0.1), 0, true);

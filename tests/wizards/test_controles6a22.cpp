@@ -1,90 +1,15 @@
-#include "EnregistreurMessages.h"
-#include "FixtureComptable.h"
-#include "TestDatabase.h"
 #include "UGlobals.h"
 #include "UdmAssistControles19.h"
 #include "UdmAssistControles6a22.h"
-#include "support/ControlesEssai.h"
+#include "support/SectionsEssai.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
-using Donnees = std::function<void(EtablissementEssai&)>;
-
-// What a control gives and prints on a small fixture: result, case, the state text (empty: not shown),
-// and the rows of its table.
-struct Cas {
-    const char* nom;
-    Donnees donnees;
-    quint8 resultat;
-    int cas;
-    QString etat;
-    QList<QStringList> rangees;
-};
-
-// Rows of printed texts, written as the page shows them.
-QList<QStringList> Lignes(std::initializer_list<std::initializer_list<const char*>> lignes) {
-    QList<QStringList> textes;
-    for (const auto& ligne : lignes) {
-        QStringList cellules;
-        for (const char* cellule : ligne)
-            cellules << QString::fromUtf8(cellule);
-        textes << cellules;
-    }
-    return textes;
-}
-
-QStringList Cellules(const QStringList& champs) {
-    QStringList noms;
-    for (const QString& champ : champs)
-        noms << QStringLiteral("ppDB") + champ;
-    return noms;
-}
-
-class ControlesSixASeize : public TestAvecBase {
-protected:
-    void SetUp() override {
-        TestAvecBase::SetUp();
-        m_metropole = CodeMetropole;
-    }
-    void TearDown() override {
-        EtablissementCourant = nullptr;
-        CodeReseau = 2;
-        CodeMetropole = m_metropole;
-    }
-
-    // Runs every control on a new establishment of that structure type holding the case's data.
-    std::unique_ptr<TdmAssistControles> Executer(const Donnees& donnees, int typeStructure = 1) {
-        EtablissementEssai e(f);
-        donnees(e);
-        f.Executer(
-            QStringLiteral("UPDATE ETABLISSEMENTS SET TYPE_STRUCTURE = :T WHERE ETABLISSEMENT_ID = :E"),
-            {{QStringLiteral("T"), typeStructure}, {QStringLiteral("E"), e.Id()}});
-        e.Entrer();
-        auto module = std::make_unique<TdmAssistControles>();
-        module->ExecuterControles();
-        return module;
-    }
-
-    // The result, the case, the state text and the table's rows of control `numero`.
-    void Verifier(int numero, const Cas& c, const QString& nomEtat, const QStringList& champs,
-                  int typeStructure = 1) {
-        SCOPED_TRACE(c.nom);
-        const auto module = Executer(c.donnees, typeStructure);
-        EXPECT_EQ(module->Resultat(numero).Resultat, c.resultat);
-        EXPECT_EQ(module->Resultat(numero).Cas, c.cas);
-        const ListeLue liste = LireListe(*module);
-        EXPECT_EQ(liste.TextesDe(nomEtat), c.etat.isEmpty() ? QStringList() : QStringList{c.etat});
-        EXPECT_EQ(liste.Rangees(Cellules(champs)), c.rangees);
-    }
-
-    FixtureComptable f;
-    EnregistreurMessages messages;
-    QChar m_metropole;
-};
+using Donnees = DonneesEssai;
+using Cas = CasSection;
+using ControlesSixASeize = EssaiSections;
 
 // ---- Control 6 ------------------------------------------------------------------------------------------
 

@@ -1,0 +1,199 @@
+// The table of the 22 controls, and the whole run on the demo year.
+
+#include "FixtureComptable.h"
+#include "UdmAssistControles17a20.h"
+#include "UdmAssistControles19.h"
+#include "UdmAssistControles6a22.h"
+#include "support/SectionsEssai.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TableDesControles = EssaiSections;
+
+const char* const Titres[TdmAssistControles::NombreControles] = {
+    "1) Contrôle de la balance avec le total du journal des valeurs générales édité et en attente d'édition "
+    ": ",
+    "2) Contrôle de la balance avec le total du journal des valeurs inactives édité et en attente d'édition "
+    ": ",
+    "3) Contrôle de la balance avec les fiches de comptes éditées et en attente d'édition : ",
+    "4) Contrôle des bilans d'entrée et du bilan d'ouverture pour les valeurs générales : ",
+    "5) Contrôle des bilans d'entrée et du bilan d'ouverture pour les valeurs inactives : ",
+    "6) Contrôle des valeurs inactives : ",
+    "7) Contrôle de l'affectation du résultat de l'exercice précédent : ",
+    "8) Contrôle de la variation du fonds de roulement : ",
+    "9) Contrôle de l'exécution du budget première section avec la comptabilité générale : ",
+    "10) Contrôle des dépassements de crédits au niveau du service : ",
+    "11) Contrôle des contributions entre services : ",
+    "12) Contrôle de cohérence du sens des soldes : ",
+    "13) Contrôle des ordres de paiements : ",
+    "14) Concordance comptes 181 - 185 : ",
+    "15) Contrôle du résultat et de la CAF : ",
+    "16) Cohérence des dépréciations et amortissement des immobilisations : ",
+    "17) Contrôle des reports à nouveau : ",
+    "18) Contrôle annuel des financements enregistrés au compte de réserves : ",
+    "19) Contrôle de trésorerie : ",
+    "20) Contrôle des soldes des comptes 13... : ",
+    "21) Cohérence des variations de stock : ",
+    "22) Comptes des exercices antérieurs : ",
+};
+
+// The 22 controls in order with their titles; the sections print in control order. Controls 7 to 15
+// come with their own unit: until then the stand-ins take their rows.
+TEST_F(TableDesControles, TheTwentyTwoControlsInOrder) {
+    TdmAssistControles module;
+    for (int numero : module.ControlesManquants())
+        EXPECT_TRUE(numero >= 7 && numero <= 15) << numero;
+    for (int numero = 1; numero <= TdmAssistControles::NombreControles; ++numero)
+        EXPECT_EQ(TdmAssistControles::TitreControle(numero), QString::fromUtf8(Titres[numero - 1])) << numero;
+
+    CompleterTable(module);
+    EXPECT_TRUE(module.TableComplete());
+    EtablissementEssai e(f);
+    e.Ecriture(QStringLiteral("OD"),
+               {{e.Compte(QStringLiteral("515"), {QStringLiteral("TRESO")}), M("10"), Montant()},
+                {e.Compte(QStringLiteral("4111")), Montant(), M("10")}});
+    e.Entrer();
+    const QList<TListesControles>& resultats = module.ExecuterControles();
+    ASSERT_EQ(resultats.size(), TdmAssistControles::NombreControles);
+    for (qsizetype i = 0; i < resultats.size(); ++i) {
+        EXPECT_EQ(resultats.at(i).Numero, i + 1);
+        EXPECT_TRUE(resultats.at(i).Verifie) << i + 1;
+    }
+    QStringList titres;
+    QStringList attendus;
+    for (int numero : {1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 22}) {
+        titres << TdmAssistControles::NomTitreRegion(numero);
+        attendus << titres.constLast();
+    }
+    EXPECT_EQ(LireListe(module).Ordre(titres), attendus);
+}
+
+// ---- The demo year --------------------------------------------------------------------------------------
+
+// What the controls give on each demo establishment (db/README.md): their results, control 18's
+// investments financed from the reserves, and the rows of the lists.
+struct Demo {
+    const char* etablissement;
+    QList<quint8> resultats; // controls 1 to 6, then 16 to 22
+    quint8 verdict;
+    const char* reserves; // control 18
+    QStringList valeursInactives;
+    QStringList tresorerie;
+    QStringList exercicesAnterieurs;
+};
+
+const int Numeros[] = {1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 22};
+
+TEST_F(TableDesControles, DemoYear) {
+    const QStringList tickets{QStringLiteral("861"), QStringLiteral("865")};
+    const Demo demos[] = {
+        {"0690001A",
+         {0, 0, 1, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0},
+         1,
+         "4539.96",
+         tickets,
+         {QStringLiteral("515"), QStringLiteral("531")},
+         {}},
+        {"0690002B",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 1},
+         1,
+         "349.49",
+         tickets,
+         {QStringLiteral("515")},
+         {QStringLiteral("4731")}},
+        {"0690003C",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0},
+         0,
+         "6485.41",
+         tickets,
+         {QStringLiteral("515")},
+         {}},
+        {"0690004D", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, "3075.62", {}, {}, {}},
+    };
+    for (const Demo& d : demos) {
+        SCOPED_TRACE(d.etablissement);
+        f.Entrer(QString::fromLatin1(d.etablissement));
+        TdmAssistControles module;
+        CompleterTable(module);
+        module.ExecuterControles();
+        QList<quint8> resultats;
+        for (int numero : Numeros)
+            resultats << module.Resultat(numero).Resultat;
+        EXPECT_EQ(resultats, d.resultats);
+        EXPECT_EQ(module.ResultatGlobal(), d.verdict);
+
+        const auto* groupe = module.Groupe<TControles6a22>();
+        ASSERT_NE(groupe, nullptr);
+        QStringList comptes;
+        for (const TDonneesReportC20& compte : groupe->ComptesC20())
+            comptes << compte.NumeroCompte;
+        EXPECT_EQ(comptes, d.valeursInactives);
+        // The fixed assets keep a residual value; the stocks moved as their variations say.
+        ASSERT_FALSE(groupe->LignesC17().isEmpty());
+        EXPECT_FALSE(groupe->LignesC17().constFirst().Difference.isEmpty());
+        EXPECT_TRUE(groupe->LignesC21().isEmpty());
+        comptes.clear();
+        for (const TDonneesReportC22& compte : groupe->ComptesC22())
+            comptes << compte.NumeroCompte;
+        EXPECT_EQ(comptes, d.exercicesAnterieurs);
+
+        const auto* capitaux = module.Groupe<TControles17a20>();
+        ASSERT_NE(capitaux, nullptr);
+        EXPECT_EQ(capitaux->Immo(), M(d.reserves));
+        const auto* tresor = module.Groupe<TControle19>();
+        ASSERT_NE(tresor, nullptr);
+        comptes.clear();
+        for (const TDonneesReportC12& compte : tresor->Tresorerie())
+            comptes << compte.NumeroCompte + (compte.Crediteur ? QStringLiteral(" C") : QString());
+        EXPECT_EQ(comptes, d.tresorerie);
+        EXPECT_TRUE(tresor->VirementsSoldes());
+    }
+
+    // The college's receipt of 2015 carried forward and paid back in the year.
+    f.Entrer(QStringLiteral("0690002B"));
+    TdmAssistControles college;
+    college.ExecuterControles();
+    const auto* groupe = college.Groupe<TControles6a22>();
+    ASSERT_NE(groupe, nullptr);
+    const QList<TDonneesReportC22> comptes = groupe->ComptesC22();
+    ASSERT_EQ(comptes.size(), 1);
+    EXPECT_EQ(comptes.at(0).BilanEntreeCredit, M("120.45"));
+    EXPECT_EQ(comptes.at(0).OperationsDebit, M("120.45"));
+}
+
+// The annex budget's Ordanel was stamped by the controls: a run now stamps exactly the same.
+TEST_F(TableDesControles, TheAnnexBudgetIsStampedAsTheControlsStampIt) {
+    const QString annexe = QStringLiteral("0690004D");
+    const auto ordanel = [this, &annexe] {
+        QStringList colonnes;
+        for (const char* colonne :
+             {"CONTROLE", "DERNIER_NUMERO_ECRITURE_GEN", "DERNIER_NUMERO_ECRITURE_INA",
+              "DERNIER_NUMERO_MANDAT", "DERNIER_NUMERO_ORDRE_REVERSEMEN", "DERNIER_NUMERO_ORDRE_RECETTE",
+              "DERNIER_NUMERO_ORDRE_ANNUL_RECE", "DERNIER_NUMERO_CERTIF_REIMP", "DERNIER_REJET",
+              "DERNIER_NUMERO_DBM", "DERNIER_NUMERO_DO"})
+            colonnes << f.Valeur(
+                             QStringLiteral("SELECT IFNULL(%1, 0) FROM ORDANELS WHERE ETABLISSEMENT_ID = :E")
+                                 .arg(QString::fromLatin1(colonne)),
+                             {{QStringLiteral("E"), annexe}})
+                            .toString();
+        return colonnes;
+    };
+    const QStringList seme = ordanel();
+    f.Entrer(annexe);
+    TdmAssistControles module;
+    CompleterTable(module);
+    module.ExecuterControles();
+    const TdmAssistControles::TDerniersNumeros n = module.DerniersNumeros();
+    QStringList numeros{QStringLiteral("O")};
+    for (int numero : {n.EcritureGenerale, n.EcritureInactive, n.Mandat, n.OrdreReversement, n.OrdreRecette,
+                       n.OrdreAnnulRecette, n.CertifReimp, n.Rejet, n.DBM, n.DO})
+        numeros << QString::number(numero);
+    EXPECT_EQ(numeros, seme);
+    EXPECT_GT(n.EcritureGenerale, 0);
+    ASSERT_TRUE(module.EnregistrerControle(module.ResultatGlobal()));
+    EXPECT_EQ(ordanel(), seme);
+}
+
+} // namespace
