@@ -9,12 +9,6 @@ namespace {
 
 using ControlesCapitaux = EssaiSections;
 
-// A line of `montant` on the account, debit when positive, credit when negative.
-void Ligne(EtablissementEssai& e, const QString& origine, int compte, const char* montant) {
-    const Montant m = M(montant);
-    e.Ecriture(origine, {{compte, m.estNegatif() ? Montant() : m, m.estNegatif() ? -m : Montant()}});
-}
-
 // ---- Control 17 -----------------------------------------------------------------------------------------
 
 TEST_F(ControlesCapitaux, Control17CarriedForwardOnBothSidesBlocks) {
@@ -22,10 +16,11 @@ TEST_F(ControlesCapitaux, Control17CarriedForwardOnBothSidesBlocks) {
                                 QStringLiteral("DEBIT_C16")};
     const auto report = [](EtablissementEssai& e, const char* credit, const char* debit) {
         if (credit)
-            Ligne(e, QStringLiteral("BE"), e.Compte(QStringLiteral("110"), {QStringLiteral("REPNC")}),
-                  credit);
+            Mouvement(e, QStringLiteral("BE"), e.Compte(QStringLiteral("110"), {QStringLiteral("REPNC")}),
+                      credit);
         if (debit)
-            Ligne(e, QStringLiteral("BE"), e.Compte(QStringLiteral("119"), {QStringLiteral("REPND")}), debit);
+            Mouvement(e, QStringLiteral("BE"), e.Compte(QStringLiteral("119"), {QStringLiteral("REPND")}),
+                      debit);
     };
     const QString pasDAnomalie = QStringLiteral("PAS D'ANOMALIE");
     const CasSection cas[] = {
@@ -47,7 +42,7 @@ TEST_F(ControlesCapitaux, Control17CarriedForwardOnBothSidesBlocks) {
         {"the credit carry-forward allocated in the year",
          [report](EtablissementEssai& e) {
              report(e, "-500", "200");
-             Ligne(e, QStringLiteral("OD"), e.Compte(QStringLiteral("110")), "500");
+             Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("110")), "500");
          },
          0,
          0,
@@ -68,21 +63,21 @@ TEST_F(ControlesCapitaux, Control17CarriedForwardOnBothSidesBlocks) {
 TEST_F(ControlesCapitaux, Control18InformsOfTheInvestmentsFinancedFromTheReserves) {
     const DonneesEssai partiel = [](EtablissementEssai& e) {
         // The opening entries and the amortisation are no investment of the year.
-        Ligne(e, QStringLiteral("BE"), e.Compte(QStringLiteral("2183")), "500");
-        Ligne(e, QStringLiteral("BE"), e.Compte(QStringLiteral("102")), "-300");
-        Ligne(e, QStringLiteral("OD"), e.Compte(QStringLiteral("28183")), "70");
-        Ligne(e, QStringLiteral("OD"), e.Compte(QStringLiteral("2183")), "1000");
-        Ligne(e, QStringLiteral("OD"), e.Compte(QStringLiteral("231")), "50");
+        Mouvement(e, QStringLiteral("BE"), e.Compte(QStringLiteral("2183")), "500");
+        Mouvement(e, QStringLiteral("BE"), e.Compte(QStringLiteral("102")), "-300");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("28183")), "70");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("2183")), "1000");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("231")), "50");
         // Financed by the State, a subsidy and a third party's advance; the amortisation of subsidies
         // finances nothing.
-        Ligne(e, QStringLiteral("OD"), e.Compte(QStringLiteral("102")), "-100");
-        Ligne(e, QStringLiteral("OD"), e.Compte(QStringLiteral("1311")), "-600");
-        Ligne(e, QStringLiteral("OD"), e.Compte(QStringLiteral("139")), "-100");
-        Ligne(e, QStringLiteral("OD"), e.Compte(QStringLiteral("238")), "-50");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("102")), "-100");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("1311")), "-600");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("139")), "-100");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("238")), "-50");
     };
     const DonneesEssai finance = [](EtablissementEssai& e) {
-        Ligne(e, QStringLiteral("OD"), e.Compte(QStringLiteral("2184")), "400");
-        Ligne(e, QStringLiteral("OD"), e.Compte(QStringLiteral("1312")), "-400");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("2184")), "400");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("1312")), "-400");
     };
     const QString commentaire =
         QStringLiteral("Attention, le contrôle ne prend pas en compte les OAR et les ORDV sur ces comptes");
@@ -115,12 +110,12 @@ DonneesEssai Subventions(const char* subventions, const char* amortissement, con
     return [=](EtablissementEssai& e) {
         const int subvention = e.Compte(QStringLiteral("1311"), {QStringLiteral("SUBIN")});
         const int reprise = e.Compte(QStringLiteral("139"), {QStringLiteral("AMFIN")});
-        Ligne(e, QStringLiteral("BE"), subvention, subventions);
-        Ligne(e, QStringLiteral("BE"), reprise, amortissement);
+        Mouvement(e, QStringLiteral("BE"), subvention, subventions);
+        Mouvement(e, QStringLiteral("BE"), reprise, amortissement);
         if (debitsSubventions)
-            Ligne(e, QStringLiteral("OD"), subvention, debitsSubventions);
+            Mouvement(e, QStringLiteral("OD"), subvention, debitsSubventions);
         if (creditsAmortissement)
-            Ligne(e, QStringLiteral("OD"), reprise, creditsAmortissement);
+            Mouvement(e, QStringLiteral("OD"), reprise, creditsAmortissement);
     };
 }
 

@@ -177,13 +177,6 @@ const QString AVerifier = QStringLiteral("PAS D'ANOMALIE : A vérifier");
 const QString AucuneAnomalie = QStringLiteral("AUCUNE ANOMALIE CONSTATEE");
 const char* const Tresor = "Nouveau solde du dernier avis d'opérations du trésor Principal";
 
-// A line of `montant` on the account, debit when positive, credit when negative.
-void Solde(EtablissementEssai& e, int compte, const char* montant) {
-    const Montant m = M(montant);
-    e.Ecriture(QStringLiteral("OD"),
-               {{compte, m.estNegatif() ? Montant() : m, m.estNegatif() ? -m : Montant()}});
-}
-
 int Treso(EtablissementEssai& e, const QString& numero, const QStringList& autorisations = {}) {
     return e.Compte(numero, {QStringLiteral("TRESO")}, autorisations);
 }
@@ -197,27 +190,28 @@ TEST_F(ControlesSixASeize, Control19TreasuryOfAnEstablishment) {
         {"nothing to check", [](EtablissementEssai&) {}, 0, 0, AucuneAnomalie, {}},
         {"treasury balances to verify; 5151 in credit does not block",
          [](EtablissementEssai& e) {
-             Solde(e, Treso(e, QStringLiteral("515")), "1000");
-             Solde(e, Treso(e, QStringLiteral("5151")), "-40");
+             Mouvement(e, QStringLiteral("OD"), Treso(e, QStringLiteral("515")), "1000");
+             Mouvement(e, QStringLiteral("OD"), Treso(e, QStringLiteral("5151")), "-40");
          },
          4, 0, AVerifier, Lignes({{"515  ", "", "1 000.00", ""}, {"5151 *", Tresor, "", "40.00"}})},
         {"a treasury account in credit that must not be",
          [](EtablissementEssai& e) {
-             Solde(e, Treso(e, QStringLiteral("5151"), {QStringLiteral("SBLQ")}), "-40");
+             Mouvement(e, QStringLiteral("OD"), Treso(e, QStringLiteral("5151"), {QStringLiteral("SBLQ")}),
+                       "-40");
          },
          2, 0, Bloquant, Lignes({{"5151  ", Tresor, "", "40.00"}})},
         {"one transfer account settled is enough",
          [](EtablissementEssai& e) {
-             Solde(e, Treso(e, QStringLiteral("531")), "25");
+             Mouvement(e, QStringLiteral("OD"), Treso(e, QStringLiteral("531")), "25");
              const int virement = Virco(e, QStringLiteral("581"));
              e.Ecriture(QStringLiteral("OD"), {{virement, M("30"), M("30")}});
-             Solde(e, Virco(e, QStringLiteral("5811")), "5");
+             Mouvement(e, QStringLiteral("OD"), Virco(e, QStringLiteral("5811")), "5");
          },
          4, 0, AVerifier, Lignes({{"531  ", "Solde de caisse du registre de trésorerie", "25.00", ""}})},
         {"transfers not settled",
          [](EtablissementEssai& e) {
-             Solde(e, Virco(e, QStringLiteral("581")), "10");
-             Solde(e, Virco(e, QStringLiteral("5812")), "-25");
+             Mouvement(e, QStringLiteral("OD"), Virco(e, QStringLiteral("581")), "10");
+             Mouvement(e, QStringLiteral("OD"), Virco(e, QStringLiteral("5812")), "-25");
          },
          2,
          0,
@@ -256,9 +250,9 @@ TEST_F(ControlesSixASeize, Control19ThreeTables) {
                                    QStringLiteral("DEBIT_C12_TER"), QStringLiteral("CREDIT_C12_TER")};
     const QStringList pmecr{QStringLiteral("PMECR")};
     const Donnees depenses = [pmecr](EtablissementEssai& e) {
-        Solde(e, Treso(e, QStringLiteral("515")), "500");
-        Solde(e, e.Compte(QStringLiteral("4728"), pmecr), "70");
-        Solde(e, e.Compte(QStringLiteral("4729"), pmecr), "-5");
+        Mouvement(e, QStringLiteral("OD"), Treso(e, QStringLiteral("515")), "500");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("4728"), pmecr), "70");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("4729"), pmecr), "-5");
     };
     {
         const Cas c{"expenses to settle in debit",
@@ -278,9 +272,9 @@ TEST_F(ControlesSixASeize, Control19ThreeTables) {
                                QStringLiteral("ppLEtatC12_Bis")}));
     }
     const Donnees classe5 = [](EtablissementEssai& e) {
-        Solde(e, e.Compte(QStringLiteral("531")), "-10");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("531")), "-10");
         e.Ecriture(QStringLiteral("OD"), {{e.Compte(QStringLiteral("515")), M("5"), M("5")}});
-        Solde(e, e.Compte(QStringLiteral("4728"), {QStringLiteral("PMECR")}), "70");
+        Mouvement(e, QStringLiteral("OD"), e.Compte(QStringLiteral("4728"), {QStringLiteral("PMECR")}), "70");
     };
     const Cas annexe{"an annex budget holds no cash",
                      classe5,
@@ -338,15 +332,11 @@ protected:
     // A variation account debited (positive) or credited and its stock accounts the other way.
     Donnees Variation(const char* variation, QList<std::pair<QString, const char*>> stocks) {
         return [this, variation, stocks](EtablissementEssai& e) {
-            const Montant v = M(variation);
-            const int compte = e.Compte(v.estNegatif() ? QStringLiteral("7133") : QStringLiteral("6032"));
-            e.Ecriture(QStringLiteral("OD"),
-                       {{compte, v.estNegatif() ? Montant() : v, v.estNegatif() ? -v : Montant()}});
-            for (const auto& [numero, montant] : stocks) {
-                const Montant s = M(montant);
-                e.Ecriture(QStringLiteral("OD"), {{Stock(e, numero), s.estNegatif() ? Montant() : s,
-                                                   s.estNegatif() ? -s : Montant()}});
-            }
+            const bool production = M(variation).estNegatif();
+            Mouvement(e, QStringLiteral("OD"),
+                      e.Compte(production ? QStringLiteral("7133") : QStringLiteral("6032")), variation);
+            for (const auto& [numero, montant] : stocks)
+                Mouvement(e, QStringLiteral("OD"), Stock(e, numero), montant);
         };
     }
 };

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+void Mouvement(EtablissementEssai& e, const QString& origine, int compte, const char* montant) {
+    const Montant m = M(montant);
+    e.Ecriture(origine, {{compte, m.estNegatif() ? Montant() : m, m.estNegatif() ? -m : Montant()}});
+}
+
 QList<QStringList> Lignes(std::initializer_list<std::initializer_list<const char*>> lignes) {
     QList<QStringList> textes;
     for (const auto& ligne : lignes) {

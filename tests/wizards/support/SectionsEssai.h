@@ -26,6 +26,10 @@ struct CasSection {
     QList<QStringList> rangees;
 };
 
+// A line of one entry of that origin on the account: a debit when the amount is positive, a credit of
+// its opposite otherwise.
+void Mouvement(EtablissementEssai& e, const QString& origine, int compte, const char* montant);
+
 // Rows of printed texts, written as the page shows them.
 QList<QStringList> Lignes(std::initializer_list<std::initializer_list<const char*>> lignes);
 // The cells of a table's columns ("ppDB" + field).
