@@ -4,6 +4,7 @@
 #include "Aide.h"
 #include "ApplicationOrdanel.h"
 #include "AssistCharges.h"
+#include "AssistControles.h"
 #include "AssistProduits.h"
 #include "BitBtn.h"
 #include "DetailElemAnalyseFinanciere.h"
@@ -19,6 +20,7 @@
 #include "UActionsMain.h"
 #include "UGlobals.h"
 #include "UUtils.h"
+#include "UdmAssistControles.h"
 #include "UdmBilan.h"
 #include "UdmEtatMenus.h"
 #include "UdmMain.h"
@@ -160,6 +162,9 @@ void TMainForm::CreerActions() {
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
     Brancher("ActionFeuilletLurvMandats", &TMainForm::ActionFeuilletLurvMandatsExecute);
+    // The prior controls run once the table holds the check of every control.
+    if (TdmAssistControles().TableComplete())
+        Brancher("ActionControles", &TMainForm::ActionControlesExecute);
 
     // Until an establishment is entered, no document action runs.
     TEtatMenus(alActionList).DesactiverDocuments();
@@ -692,6 +697,12 @@ void TMainForm::ActionManuelPDFExecute() {
 
 void TMainForm::ActionAProposExecute() {
     OuvrirAboutBox();
+}
+
+void TMainForm::ActionControlesExecute() {
+    OuvrirAssistControles(QStringLiteral("Assistant des contrôles préalables au Ordanel"));
+    // What the stamp unlocks is read again.
+    ActionActualiserMenusExecute();
 }
 
 void TMainForm::ActionBilanExecute() {

@@ -89,6 +89,7 @@ public:
     void ActionAidePDFExecute();
     void ActionManuelPDFExecute();
     void ActionAProposExecute();
+    void ActionControlesExecute();
     void ActionBilanExecute();
     void ActionResultatExecute();
     void ActionDevchargesExecute();

@@ -19,6 +19,7 @@
 #include "UBoutonsKelm.h"
 #include "UGlobals.h"
 #include "UUtils.h"
+#include "UdmAssistControles.h"
 #include "support/OuverturesEssai.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +361,9 @@ TEST_F(FenetrePrincipale, Actions) {
     }
     for (const QString& nom : disponibles)
         EXPECT_FALSE(m_fenetre->Action(nom)->property("Indisponible").toBool()) << nom.toStdString();
+    // "Contrôles..." is available once the table holds the check of every control.
+    EXPECT_EQ(Action("ActionControles")->property("Indisponible").toBool(),
+              !TdmAssistControles().TableComplete());
     EXPECT_EQ(Action("ActionAide")->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(Action("ActionQuitter")->toolTip(), QStringLiteral("Quitter"));
     EXPECT_EQ(Action("ActionQuitter")->statusTip(), QStringLiteral("Quitter l'application du Ordanel"));
