@@ -54,18 +54,16 @@ TControles17a20::~TControles17a20() = default;
 
 quint8 TControles17a20::Controle17(int&) {
     m_lignesC16.clear();
-    quint8 resultat = ResultatSansAnomalie;
-    bool crediteur = false;
-    for (const TCompteFonction& compte : SelectComptesFonction(QStringLiteral("REPNC"))) {
-        if (compte.Debit == compte.Credit)
-            continue;
-        m_lignesC16.append({compte.Numero, Montant(), compte.Credit - compte.Debit});
-        crediteur = true;
-    }
+    const QString crediteur = QStringLiteral("REPNC");
+    const QList<TCompteFonction> comptes = SelectComptesFonction({crediteur, QStringLiteral("REPND")});
+    for (const TCompteFonction& compte : comptes)
+        if (compte.Fonction == crediteur && compte.Debit != compte.Credit)
+            m_lignesC16.append({compte.Numero, Montant(), compte.Credit - compte.Debit});
     // A debit carry-forward is an anomaly only beside a credit one.
-    if (crediteur) {
-        for (const TCompteFonction& compte : SelectComptesFonction(QStringLiteral("REPND"))) {
-            if (compte.Debit == compte.Credit)
+    quint8 resultat = ResultatSansAnomalie;
+    if (!m_lignesC16.isEmpty()) {
+        for (const TCompteFonction& compte : comptes) {
+            if (compte.Fonction == crediteur || compte.Debit == compte.Credit)
                 continue;
             resultat = ResultatBloquant;
             m_lignesC16.append({compte.Numero, compte.Debit - compte.Credit, Montant()});

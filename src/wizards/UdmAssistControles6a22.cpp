@@ -8,7 +8,6 @@
 #include "UdmAssistControlesTableaux.h"
 #include "UdmTavoModIBSql.h"
 
-#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -76,7 +75,7 @@ quint8 TControles6a22::Controle6(int& cas) {
     cas = 1;
     m_comptesC20.clear();
     m_totauxC20 = {};
-    for (const TCompteFonction& compte : SelectComptesFonction(QStringLiteral("VALIN"))) {
+    for (const TCompteFonction& compte : SelectComptesFonction({QStringLiteral("VALIN")})) {
         cas = 2;
         TDonneesReportC20 ligne;
         ligne.NumeroCompte = compte.Numero;
@@ -310,46 +309,37 @@ quint8 TControles6a22::Controle21(int&) {
     if (EtablissementCourant->Ordanel.SoldeManuel())
         return ResultatNonBloquant;
 
-    const QList<TStockEnCours> selections[] = {Module().SelectStocksEnCoursSimple(6),
-                                               Module().SelectStocksEnCoursSimple(7)};
-    // The year's sums of every account concerned in one round trip: the variation accounts without the
-    // class 6/7 closing entries, the stock accounts with them.
-    struct TSommes {
-        Montant Debit, Credit;             // every origin but 'BE'
-        Montant DebitHorsVZ, CreditHorsVZ; // neither 'BE' nor 'VZ'
-    };
-    QHash<int, TSommes> sommes;
-    TParametresSql parametres;
-    QStringList marques;
-    for (const QList<TStockEnCours>& selection : selections)
-        for (const TStockEnCours& ligne : selection)
-            for (int compte : {ligne.CompteCgIdVariation, ligne.CompteCgId})
-                if (!sommes.contains(compte)) {
-                    sommes.insert(compte, {});
-                    marques << QStringLiteral(":COMPTE_%1").arg(marques.size());
-                    parametres.insert(marques.constLast(), compte);
-                }
-    if (!marques.isEmpty()) {
-        QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
-        requete.setForwardOnly(true);
-        TdmModeleModule::Executer(
-            requete,
-            QStringLiteral(
-                "SELECT LEC.COMPTE_CG_ID, CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)),"
-                " CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5)),"
-                " CAST(SUM(CASE WHEN ECR.ORIGINE IS NULL OR ECR.ORIGINE <> 'VZ' THEN LEC.DEBIT END)"
-                " AS DECIMAL(19,5)),"
-                " CAST(SUM(CASE WHEN ECR.ORIGINE IS NULL OR ECR.ORIGINE <> 'VZ' THEN LEC.CREDIT END)"
-                " AS DECIMAL(19,5))"
-                " FROM LIGNES_ECRITURES LEC JOIN ECRITURES ECR ON ECR.ECRITURE_ID = LEC.ECRITURE_ID"
-                " AND (ECR.ORIGINE IS NULL OR ECR.ORIGINE <> 'BE')"
-                " WHERE LEC.COMPTE_CG_ID IN (%1) GROUP BY LEC.COMPTE_CG_ID")
-                .arg(marques.join(QStringLiteral(", "))),
-            parametres);
-        while (TdmModeleModule::Suivant(requete))
-            sommes[requete.value(0).toInt()] = {MontantColonne(requete, 1), MontantColonne(requete, 2),
-                                                MontantColonne(requete, 3), MontantColonne(requete, 4)};
-    }
+    // The stock table's pairs of the establishment (its variation account of class 6, then of class 7,
+    // and the accounts of each stock reference account), with the year's sums of both accounts in the
+    // same round trip: the variation account without the class 6/7 closing entries, the stock account with
+    // them.
+    TParametresSql parametres = CalculsSql::ParametresEtablissement();
+    parametres.insert(QStringLiteral(":CLASSE_6"), QStringLiteral("6%"));
+    parametres.insert(QStringLiteral(":CLASSE_7"), QStringLiteral("7%"));
+    const QString somme = QStringLiteral(
+        "(SELECT CAST(SUM(LEC.%1) AS DECIMAL(19,5)) FROM LIGNES_ECRITURES LEC JOIN ECRITURES ECR"
+        " ON ECR.ECRITURE_ID = LEC.ECRITURE_ID AND (ECR.ORIGINE IS NULL OR ECR.ORIGINE NOT IN (%3))"
+        " WHERE LEC.COMPTE_CG_ID = %2.COMPTE_CG_ID)");
+    const QString variation = QStringLiteral("'BE', 'VZ'");
+    const QString stock = QStringLiteral("'BE'");
+    QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
+    requete.setForwardOnly(true);
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral("SELECT SEC.NUMERO_CPT_REF, SEC.NUMERO_CPT_REF_PLAN, %1, %2, %3, %4"
+                       " FROM STOCKS_ENCOURS SEC"
+                       " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.NUMERO = SEC.NUMERO_CPT_REF_PLAN"
+                       " JOIN COMPTES_CG CCG ON CCG.COMPTE_REFERENCE_ID = CRP.COMPTE_REFERENCE_ID"
+                       " AND CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                       " JOIN COMPTES_CG CCG2 ON CCG2.NUMERO = SEC.NUMERO_CPT_REF"
+                       " AND CCG2.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                       " WHERE SEC.NUMERO_CPT_REF LIKE :CLASSE_6 OR SEC.NUMERO_CPT_REF LIKE :CLASSE_7"
+                       " ORDER BY SEC.NUMERO_CPT_REF, SEC.NUMERO_CPT_REF_PLAN")
+            .arg(somme.arg(QStringLiteral("DEBIT"), QStringLiteral("CCG2"), variation),
+                 somme.arg(QStringLiteral("CREDIT"), QStringLiteral("CCG2"), variation),
+                 somme.arg(QStringLiteral("DEBIT"), QStringLiteral("CCG"), stock),
+                 somme.arg(QStringLiteral("CREDIT"), QStringLiteral("CCG"), stock)),
+        parametres);
 
     // Each variation account with the stock accounts of its references: the variation's movements must
     // be the stocks' the other way round.
@@ -358,8 +348,10 @@ quint8 TControles6a22::Controle21(int&) {
         QString Stock;
         Montant VD, VC, SD, SC;
     };
-    const auto fermer = [this](TGroupeStocks& g) {
-        if (g.SC - g.SD != g.VD - g.VC) {
+    TGroupeStocks groupe;
+    const auto fermer = [this, &groupe] {
+        const TGroupeStocks& g = groupe;
+        if (!g.Variation.isEmpty() && g.SC - g.SD != g.VD - g.VC) {
             TLigneC21 ligne;
             ligne.NumeroCompte67 = g.Variation;
             ligne.SoldeCredit67 = TdmTavoModIB::CalculerSolde(1, g.VD, g.VC);
@@ -367,32 +359,28 @@ quint8 TControles6a22::Controle21(int&) {
             ligne.NumeroCompte3 = g.Stock.left(2);
             ligne.SoldeCredit3 = TdmTavoModIB::CalculerSolde(1, g.SD, g.SC);
             ligne.SoldeDebit3 = TdmTavoModIB::CalculerSolde(0, g.SD, g.SC);
-            const Montant variation = (g.VD - g.VC).valeurAbsolue();
-            const Montant stock = (g.SD - g.SC).valeurAbsolue();
+            const Montant mouvementVariation = (g.VD - g.VC).valeurAbsolue();
+            const Montant mouvementStock = (g.SD - g.SC).valeurAbsolue();
             const bool memeSens = (g.VC < g.VD && g.SC < g.SD) || (g.VC > g.VD && g.SC > g.SD);
-            ligne.Difference = memeSens ? variation + stock : (variation - stock).valeurAbsolue();
+            ligne.Difference = memeSens ? mouvementVariation + mouvementStock
+                                        : (mouvementVariation - mouvementStock).valeurAbsolue();
             m_lignesC21.append(ligne);
         }
-        g.VD = g.VC = g.SD = g.SC = Montant();
+        groupe = {};
     };
-    for (const QList<TStockEnCours>& selection : selections) {
-        TGroupeStocks groupe;
-        for (const TStockEnCours& ligne : selection) {
-            if (ligne.NumeroCptRef != groupe.Variation) {
-                if (!groupe.Variation.isEmpty())
-                    fermer(groupe);
-                groupe.Variation = ligne.NumeroCptRef;
-                const TSommes& v = sommes.value(ligne.CompteCgIdVariation);
-                groupe.VD += v.DebitHorsVZ;
-                groupe.VC += v.CreditHorsVZ;
-            }
-            groupe.Stock = ligne.NumeroCptRefPlan;
-            const TSommes& s = sommes.value(ligne.CompteCgId);
-            groupe.SD += s.Debit;
-            groupe.SC += s.Credit;
+    while (TdmModeleModule::Suivant(requete)) {
+        const QString numeroVariation = requete.value(0).toString();
+        if (numeroVariation != groupe.Variation) {
+            fermer();
+            groupe.Variation = numeroVariation;
+            groupe.VD = MontantColonne(requete, 2);
+            groupe.VC = MontantColonne(requete, 3);
         }
-        fermer(groupe);
+        groupe.Stock = requete.value(1).toString();
+        groupe.SD += MontantColonne(requete, 4);
+        groupe.SC += MontantColonne(requete, 5);
     }
+    fermer();
     return m_lignesC21.isEmpty() ? ResultatSansAnomalie : ResultatBloquant;
 }
 
@@ -464,7 +452,7 @@ void TControles6a22::EditerControle21(int numero) {
 quint8 TControles6a22::Controle22(int&) {
     m_comptesC22.clear();
     // An account's debit of the year and credit of the opening entries make one row.
-    for (const TCompteFonction& compte : SelectComptesFonction(QStringLiteral("RCEXA"))) {
+    for (const TCompteFonction& compte : SelectComptesFonction({QStringLiteral("RCEXA")})) {
         TDonneesReportC22 ligne;
         ligne.NumeroCompte = compte.Numero;
         ligne.LibelleCompte = compte.Libelle.trimmed();

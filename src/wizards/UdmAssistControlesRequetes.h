@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Account and budget queries of the prior controls, for the session establishment. Each reads in one
 // round trip, with its values bound, what its control needs for all the accounts concerned.
@@ -12,6 +13,7 @@
 // sums of all its lines and of the lines of the opening entries (origin 'BE'); the year's entries are
 // every other origin.
 struct TCompteFonction {
+    QString Fonction;
     int CompteCgId = 0;
     QString Numero; // trailing blanks removed
     QString Libelle;
@@ -23,5 +25,6 @@ struct TCompteFonction {
     Montant DebitExercice() const { return Debit - DebitOuverture; }
     Montant CreditExercice() const { return Credit - CreditOuverture; }
 };
-// The accounts that have lines, by account number, then label.
-QList<TCompteFonction> SelectComptesFonction(const QString& fonction);
+// The accounts that have lines, by account number, then label; with several functions, an account once
+// for each function it carries.
+QList<TCompteFonction> SelectComptesFonction(const QStringList& fonctions);
