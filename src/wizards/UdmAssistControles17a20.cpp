@@ -33,6 +33,7 @@ bool CommencePar(const QString& numero, const QStringList& prefixes) {
 const Longueur HauteurRangee = pouces(0.25);
 const Longueur MargeCadre = pouces(0.03125);
 const Longueur LargeurCadre = mm(180);
+const Longueur EcartEtatC18 = pouces(0.1);
 
 } // namespace
 
@@ -262,7 +263,7 @@ void TControles17a20::ConstruireSectionC18() {
     m_cadreC18Ano2 = cadre(QStringLiteral("ppRegionC18_Ano2"), m_cadreC18Ano1.Region, 0);
     // Each frame moves up into the place of a hidden one above it, the state text too.
     m_etatC18 = TexteSection(region, QStringLiteral("ppRTEtatC18"), MargeSection,
-                             m_cadreC18Ano2.Region->haut + hauteurCadre + pouces(0.1), 0, true);
+                             m_cadreC18Ano2.Region->haut + hauteurCadre + EcartEtatC18, 0, true);
     m_etatC18->sous = m_cadreC18Ano2.Region;
 }
 
@@ -283,6 +284,10 @@ void TControles17a20::EditerControle20(int numero) {
     }
     m_cadreC18Ano1.Region->visible = cas2;
     m_cadreC18Ano2.Region->visible = cas1 && m_c18.Virement;
+    // The state text keeps its gap below a frame; alone, it follows the title.
+    const TRegion& dernier = *m_cadreC18Ano2.Region;
+    m_etatC18->haut = dernier.haut + dernier.hauteur +
+                      (m_cadreC18Ano1.Region->visible || dernier.visible ? EcartEtatC18 : Longueur(0));
     if (cas2) {
         remplir(m_cadreC18Ano1, QStringLiteral("Débits des 139      "), m_c18.SoldeAmfin,
                 QStringLiteral("Crédits des 131/138 "), m_c18.SoldeSubin);
