@@ -180,9 +180,9 @@ void TControle19::ConstruireSection() {
         region, m_ligne581, QStringLiteral("ppSousRapportC12"),
         Colonnes(QString(), QStringLiteral("Solde débiteur"), QStringLiteral("Solde créditeur anormal")),
         QList<TSurTitreSection>(), VerifierSoldes);
-    m_note = TexteSection(m_tableau->Sommaire(), QStringLiteral("ppLNoteC12"), MargeSection, mm(1));
-    m_note->texte = QStringLiteral("(*) Les anomalies constatées aux comptes 5151 et 585 ne sont pas "
-                                   "bloquantes pour l'édition du ordanel.");
+    auto* note = TexteSection(m_tableau->Sommaire(), QStringLiteral("ppLNoteC12"), MargeSection, mm(1));
+    note->texte = QStringLiteral("(*) Les anomalies constatées aux comptes 5151 et 585 ne sont pas "
+                                 "bloquantes pour l'édition du ordanel.");
     m_tableau->Sommaire().hauteur = LigneSection + mm(1);
 
     m_tableauBis = std::make_unique<TTableauSection>(
@@ -251,7 +251,8 @@ void TControle19::EditerControle19(int numero) {
             tableau.Afficher(int(lignes.size()), lire);
     };
     afficher(*m_tableau, m_tresorerie, lecteur(m_tresorerie, QString(), true));
-    m_note->visible = m_marque;
+    // The note is all the treasury table's summary holds.
+    m_tableau->Sommaire().visible = m_marque;
     afficher(*m_tableauBis, m_pmecr, lecteur(m_pmecr, QStringLiteral("_BIS"), false));
     afficher(*m_tableauTer, m_classe5, lecteur(m_classe5, QStringLiteral("_TER"), false));
 

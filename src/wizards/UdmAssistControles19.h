@@ -61,7 +61,6 @@ private:
     TEtiquette* m_libelle581 = nullptr;
     TEtiquette* m_montant581 = nullptr;
     std::unique_ptr<TTableauSection> m_tableau;
-    TEtiquette* m_note = nullptr;
     std::unique_ptr<TTableauSection> m_tableauBis;
     TEtiquette* m_etatBis = nullptr;
     std::unique_ptr<TTableauSection> m_tableauTer;
