@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString Agence = QStringLiteral("0690001A");
+const QString College = QStringLiteral("0690002B");
 
 class MenuControles : public TestAvecBase {
 protected:
@@ -38,7 +38,7 @@ protected:
         TestDatabase::executerSql(QStringLiteral("UPDATE ETABLISSEMENTS SET NB_UTIL_TAVO = 0"));
     }
 
-    // The program started by the user, who enters the agency (first entry answered: stay, recover).
+    // The program started by the user, who enters the college (first entry answered: stay, recover).
     void Demarrer(const QString& utilisateur, const QString& motDePasse) {
         m_central = std::make_unique<TdmMain>();
         m_central->dmMainCreate();
@@ -49,7 +49,7 @@ protected:
             return m_central->VerifierUtilisateur(nom, secret) ? mrOk : mrCancel;
         });
         m_fenetre->SetDemandeEtablissement([] {
-            EtablissementCourant->Charger(Agence);
+            EtablissementCourant->Charger(College);
             return mrOk;
         });
         m_messages.repondre({mrNo, mrYes});
@@ -72,11 +72,11 @@ protected:
         return noms;
     }
 
-    // The agency's stamp, read outside the session.
+    // The college's stamp, read outside the session.
     static QString Controle() {
         QSqlQuery requete(TestDatabase::administrateur(QStringLiteral("essai")));
         requete.exec(QStringLiteral("SELECT CONTROLE FROM kelm2016.ORDANELS WHERE ETABLISSEMENT_ID = '%1'")
-                         .arg(Agence));
+                         .arg(College));
         return requete.next() ? requete.value(0).toString() : QString();
     }
 
@@ -130,7 +130,7 @@ TEST_F(MenuControles, AdminRunsTheControlsAndTheStampUnlocksTheDocuments) {
         m_fenetre->ActionControlesExecute();
     ASSERT_TRUE(vu);
 
-    // The agency's verdict on the demo year is non-blocking (db/README.md).
+    // The college's verdict on the demo year is non-blocking (db/README.md).
     EXPECT_EQ(verdict, ResultatNonBloquant);
     ASSERT_EQ(m_imprimante.imprimante().travaux.size(), 1);
     EXPECT_EQ(m_imprimante.imprimante().travaux.at(0).nomDocument, QStringLiteral("VZ-Controles prealables"));

@@ -72,14 +72,17 @@ protected:
             dmMain->RollbackTrans();
         EtablissementCourant = nullptr;
     }
-    // The agency's year-end account as its first entry creates it: the demo's, stamped, is replaced.
+    // The agency's year-end account as its first entry creates it: the demo's, stamped, is replaced. The
+    // menu refresh of that entry finds classes 6 and 7 balanced by the agency's own entry.
     void OrdanelNeufAgence() {
         const TParametresSql cle{{QStringLiteral("E"), Agence}};
         f.Executer(QStringLiteral("DELETE FROM EDITES_PIECES WHERE ORDANEL_ID IN"
                                   " (SELECT ORDANEL_ID FROM ORDANELS WHERE ETABLISSEMENT_ID = :E)"),
                    cle);
         f.Executer(QStringLiteral("DELETE FROM ORDANELS WHERE ETABLISSEMENT_ID = :E"), cle);
-        f.CreerOrdanel(Agence);
+        f.Executer(
+            QStringLiteral("UPDATE ORDANELS SET SOLDE6_7 = 'O', SOLDE_MANUEL = 'O' WHERE ORDANEL_ID = :O"),
+            {{QStringLiteral("O"), f.CreerOrdanel(Agence)}});
     }
     FixtureComptable f;
     EnregistreurMessages messages;

@@ -1,6 +1,8 @@
 // The table of the 22 controls, and the whole run on the demo year.
 
 #include "FixtureComptable.h"
+#include "TypeDefs.h"
+#include "UGlobals.h"
 #include "UdmAssistControles17a20.h"
 #include "UdmAssistControles19.h"
 #include "UdmAssistControles6a22.h"
@@ -90,27 +92,27 @@ TEST_F(TableDesControles, DemoYear) {
     const QStringList tickets{QStringLiteral("861"), QStringLiteral("865")};
     const Demo demos[] = {
         {"0690001A",
-         {0, 0, 1, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0},
+         {0, 0, 1, 0, 0, 0, 0, 0, 0, 4, 0, 1, 0},
          1,
-         "4539.96",
+         "2595.42",
          tickets,
          {QStringLiteral("515"), QStringLiteral("531")},
          {}},
         {"0690002B",
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 1},
          1,
-         "349.49",
+         "2397.47",
          tickets,
          {QStringLiteral("515")},
          {QStringLiteral("4731")}},
         {"0690003C",
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0},
          0,
-         "6485.41",
+         "4233.90",
          tickets,
          {QStringLiteral("515")},
          {}},
-        {"0690004D", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, "3075.62", {}, {}, {}},
+        {"0690004D", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, "140.38", {}, {}, {}},
     };
     for (const Demo& d : demos) {
         SCOPED_TRACE(d.etablissement);
@@ -163,10 +165,10 @@ TEST_F(TableDesControles, DemoYear) {
     EXPECT_EQ(comptes.at(0).OperationsDebit, M("120.45"));
 }
 
-// The annex budget's Ordanel was stamped by the controls: a run now stamps exactly the same.
-TEST_F(TableDesControles, TheAnnexBudgetIsStampedAsTheControlsStampIt) {
-    const QString annexe = QStringLiteral("0690004D");
-    const auto ordanel = [this, &annexe] {
+// The demo seeds the year-end accounts of the annex budget, the agency and a college with the controls
+// stamped: a run of the controls now stamps exactly the same.
+TEST_F(TableDesControles, TheSeededStampsAreWhatTheControlsStamp) {
+    const auto ordanel = [this](const QString& etablissement) {
         QStringList colonnes;
         for (const char* colonne :
              {"CONTROLE", "DERNIER_NUMERO_ECRITURE_GEN", "DERNIER_NUMERO_ECRITURE_INA",
@@ -176,24 +178,33 @@ TEST_F(TableDesControles, TheAnnexBudgetIsStampedAsTheControlsStampIt) {
             colonnes << f.Valeur(
                              QStringLiteral("SELECT IFNULL(%1, 0) FROM ORDANELS WHERE ETABLISSEMENT_ID = :E")
                                  .arg(QString::fromLatin1(colonne)),
-                             {{QStringLiteral("E"), annexe}})
+                             {{QStringLiteral("E"), etablissement}})
                             .toString();
         return colonnes;
     };
-    const QStringList seme = ordanel();
-    f.Entrer(annexe);
-    TdmAssistControles module;
-    CompleterTable(module);
-    module.ExecuterControles();
-    const TdmAssistControles::TDerniersNumeros n = module.DerniersNumeros();
-    QStringList numeros{QStringLiteral("O")};
-    for (int numero : {n.EcritureGenerale, n.EcritureInactive, n.Mandat, n.OrdreReversement, n.OrdreRecette,
-                       n.OrdreAnnulRecette, n.CertifReimp, n.Rejet, n.DBM, n.DO})
-        numeros << QString::number(numero);
-    EXPECT_EQ(numeros, seme);
-    EXPECT_GT(n.EcritureGenerale, 0);
-    ASSERT_TRUE(module.EnregistrerControle(module.ResultatGlobal()));
-    EXPECT_EQ(ordanel(), seme);
+    for (const char* id : {"0690004D", "0690001A", "0690003C"}) {
+        const QString etablissement = QString::fromLatin1(id);
+        SCOPED_TRACE(id);
+        const QStringList seme = ordanel(etablissement);
+        f.Entrer(etablissement);
+        // The stamp reads the budget tables where the establishment keeps them, as after its entry.
+        if (EtablissementCourant->ComptaBud != QLatin1Char('O')) {
+            ASSERT_TRUE(f.Session().ConnecterBaseLurv());
+        }
+        TdmAssistControles module;
+        CompleterTable(module);
+        module.ExecuterControles();
+        const TdmAssistControles::TDerniersNumeros n = module.DerniersNumeros();
+        QStringList numeros{module.ResultatGlobal() == ResultatBloquant ? QStringLiteral("N")
+                                                                        : QStringLiteral("O")};
+        for (int numero : {n.EcritureGenerale, n.EcritureInactive, n.Mandat, n.OrdreReversement,
+                           n.OrdreRecette, n.OrdreAnnulRecette, n.CertifReimp, n.Rejet, n.DBM, n.DO})
+            numeros << QString::number(numero);
+        EXPECT_EQ(numeros, seme);
+        EXPECT_GT(n.EcritureGenerale, 0);
+        ASSERT_TRUE(module.EnregistrerControle(module.ResultatGlobal()));
+        EXPECT_EQ(ordanel(etablissement), seme);
+    }
 }
 
 } // namespace
