@@ -418,10 +418,17 @@ int main(int argc, char** argv) {
     for (const TMesure& mesure : mesures) {
         int cas = 0;
         quint8 resultat = 0;
+        // Control 21 checks nothing once classes 6 and 7 were balanced by hand: its work is timed as if
+        // they were not.
+        TOrdanel& ordanel = EtablissementCourant->Ordanel;
+        const bool soldeManuel = ordanel.SoldeManuel();
+        if (mesure.numero == 21)
+            ordanel.SetSoldeManuel(false);
         const double duree = MedianeMs(repetitions, [&] {
             cas = 0;
             resultat = module.ExecuterControle(mesure.numero, cas);
         });
+        ordanel.SetSoldeManuel(soldeManuel);
         std::vector<Montant> valeurRequete;
         const double dureeRequete = MedianeMs(repetitions, [&] {
             valeurRequete = ValeursRequete(session.Connexion(), mesure.requete, plusGrand);

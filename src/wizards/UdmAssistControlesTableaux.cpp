@@ -7,7 +7,7 @@ namespace {
 const Longueur LigneTitre = mm(4);
 const Longueur Ecart = mm(1);
 // A text column after another column starts a little to its right.
-const Longueur Retrait = mm(2);
+const Longueur Retrait = mm(5);
 
 } // namespace
 
