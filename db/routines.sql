@@ -2,17 +2,20 @@
 -- Loaded by db/install with the command-line client (DELIMITER is a client command).
 --
 -- The journal (see db/README.md, "The journal"):
---   JOURNAL_LIGNES        one line per row changed, written by the triggers inside the writer's own
---                         transaction: a line becomes visible to others when its change is committed
---                         and vanishes with it on a rollback. Lines are numbered in the order they
---                         are written (JOURNAL_LIGNE_ID).
+--   JOURNAL_RANGEES       one line per row of a journalled table that was changed (table, row key): the
+--                         connection that changed it last and the number of that change, and the change
+--                         it replaced (AVANT_*). Written by the triggers inside the writer's own
+--                         transaction, through the row's primary key: the writer already holds the row
+--                         itself, so it never waits for anybody there but a purge, which never waits.
 --   JOURNAL_TRANSACTIONS  one row per connection whose journalled transaction is open, with what was
---                         committed when it began: for each writing connection, the number of its last
---                         line then visible (LIGNES_VUES, a JSON object keyed by connection), and the
---                         highest of them (DERNIERE_LIGNE).
--- Both are InnoDB. The triggers touch nothing else: a statement that waits for a row lock keeps every
--- table its triggers use locked, and a non-transactional table locked that way would hold up every
--- other writer and committer of the server for as long as the wait lasts.
+--                         committed when it began: for each connection, the number of its last change
+--                         then committed (VUS, a JSON object keyed by connection), and the highest of
+--                         them (DERNIER_VU).
+-- Both are InnoDB. Change numbers come from UUID_SHORT() without the server's identifier: they grow with
+-- every call on the server, and from one start of the server to the next.
+-- Every read of the journal that decides something is a consistent read (a SELECT of a procedure, or of
+-- test_concurrence() called by SELECT): it neither waits for a lock nor passes over a locked line. A
+-- read inside a trigger would lock what it reads, so the triggers read nothing.
 --
 -- Test hooks, both off after installation and never written by the application:
 --   JOURNAL_ESSAIS.FORCER_CONCURRENCE  when not NULL, test_concurrence() answers this value;
@@ -20,20 +23,23 @@
 -- They are non-transactional (Aria), so that the calls of a transaction that rolls back stay logged;
 -- no trigger uses them.
 
-CREATE TABLE JOURNAL_LIGNES (
-    JOURNAL_LIGNE_ID BIGINT NOT NULL AUTO_INCREMENT,
-    CONNEXION_ID BIGINT UNSIGNED NOT NULL,
+CREATE TABLE JOURNAL_RANGEES (
     TABLE_NOM VARCHAR(64) NOT NULL,
     CLE VARCHAR(200) NOT NULL,
-    PRIMARY KEY (JOURNAL_LIGNE_ID),
-    KEY IX_JOURNAL_LIGNES_CONNEXION (CONNEXION_ID, JOURNAL_LIGNE_ID),
-    KEY IX_JOURNAL_LIGNES_RANGEE (TABLE_NOM, CLE)
+    CONNEXION_ID BIGINT UNSIGNED NOT NULL,
+    NUMERO BIGINT UNSIGNED NOT NULL,
+    AVANT_CONNEXION_ID BIGINT UNSIGNED NULL,
+    AVANT_NUMERO BIGINT UNSIGNED NULL,
+    PRIMARY KEY (TABLE_NOM, CLE),
+    KEY IX_JOURNAL_RANGEES_CONNEXION (CONNEXION_ID, NUMERO),
+    KEY IX_JOURNAL_RANGEES_NUMERO (NUMERO)
 ) ENGINE=InnoDB;
 
 CREATE TABLE JOURNAL_TRANSACTIONS (
     CONNEXION_ID BIGINT UNSIGNED NOT NULL,
-    DERNIERE_LIGNE BIGINT NULL,
-    LIGNES_VUES LONGTEXT NULL,
+    DEBUT BIGINT UNSIGNED NOT NULL,
+    DERNIER_VU BIGINT UNSIGNED NULL,
+    VUS LONGTEXT NULL,
     OUVERTURE DATETIME(6) NOT NULL,
     PRIMARY KEY (CONNEXION_ID)
 ) ENGINE=InnoDB;
@@ -64,12 +70,43 @@ BEGIN
     END IF;
 END //
 
+-- The number of a change: above every number handed out before on this server, also before its last
+-- start (UUID_SHORT() counts from the start time; the server's identifier in its top byte is left out).
+CREATE FUNCTION journal_numero() RETURNS BIGINT UNSIGNED
+    NOT DETERMINISTIC NO SQL
+BEGIN
+    RETURN UUID_SHORT() & 0x00FFFFFFFFFFFFFF;
+END //
+
+-- The user lock that each connection with a journalled transaction holds until it ends: a registration
+-- whose lock is free belongs to a connection that is gone. User locks are seen by every account, which
+-- the list of processes is not.
+CREATE FUNCTION journal_presence(p_connexion BIGINT UNSIGNED) RETURNS VARCHAR(64)
+    DETERMINISTIC NO SQL
+BEGIN
+    RETURN CONCAT('kelm_journal_connexion_', p_connexion);
+END //
+
 -- Called by the triggers for every row changed, whoever writes it and however: inside a journalled
 -- transaction, in an autocommitted statement, or from a sibling application that does not journal.
+-- The row's line takes this change; the change it replaces is kept, unless it is one of this same
+-- journalled transaction (its first change of the row already kept the one before it): the changes of
+-- the connection's journalled transaction are numbered above @kelm_journal_debut, which new_transaction
+-- sets (a session variable: reading the registration here would lock it). The line is written through
+-- its primary key: the writer holds the row it changed, so no other writer holds the line, and the
+-- update reads the last committed change whatever the writer's snapshot.
 CREATE PROCEDURE journal_noter(IN p_table VARCHAR(64), IN p_cle VARCHAR(200))
     MODIFIES SQL DATA
 BEGIN
-    INSERT INTO JOURNAL_LIGNES (CONNEXION_ID, TABLE_NOM, CLE) VALUES (CONNECTION_ID(), p_table, p_cle);
+    INSERT INTO JOURNAL_RANGEES (TABLE_NOM, CLE, CONNEXION_ID, NUMERO)
+    VALUES (p_table, p_cle, CONNECTION_ID(), journal_numero())
+    ON DUPLICATE KEY UPDATE
+        AVANT_CONNEXION_ID = IF(CONNEXION_ID = CONNECTION_ID() AND NUMERO > @kelm_journal_debut,
+                                AVANT_CONNEXION_ID, CONNEXION_ID),
+        AVANT_NUMERO = IF(CONNEXION_ID = CONNECTION_ID() AND NUMERO > @kelm_journal_debut, AVANT_NUMERO,
+                          NUMERO),
+        CONNEXION_ID = VALUES(CONNEXION_ID),
+        NUMERO = VALUES(NUMERO);
 END //
 
 -- An update that changes a row's key changes two rows: the one it leaves and the one it makes.
@@ -83,48 +120,83 @@ BEGIN
     END IF;
 END //
 
--- The number of the last line of a connection that a transaction saw committed when it began (0: none).
--- A connection's lines are numbered in the order it wrote them and its transactions follow one another,
--- so its lines that were not committed then, and only those, carry a higher number.
-CREATE FUNCTION journal_derniere_vue(p_vues LONGTEXT, p_connexion BIGINT UNSIGNED) RETURNS BIGINT
-    DETERMINISTIC NO SQL
-BEGIN
-    RETURN COALESCE(JSON_VALUE(p_vues, CONCAT('$."', p_connexion, '"')), 0);
-END //
-
--- Forgets what the journal keeps for nobody: the state of connections that ended without closing their
--- journal, and the lines that every open journalled transaction saw committed when it began.
--- Both are chosen by a plain read, without locks (a line another transaction is still writing is not
--- committed, hence not chosen), then deleted by their keys: the purge never waits on a transaction that
--- is still open. A transaction whose view is not written yet keeps every line.
+-- Forgets what the journal keeps for nobody: the registrations of connections that are gone, and the
+-- lines whose last change every open journalled transaction saw committed when it began (a transaction
+-- whose view is not written yet keeps every line).
+-- What to forget is chosen by a consistent read; each line is then locked through its primary key with
+-- SKIP LOCKED, still holding the change chosen, and deleted through its primary key: the purge locks
+-- nothing else and never waits, so no transaction can wait for it longer than a few statements. It runs
+-- in short transactions of its own, at read committed (no gap locks), and never inside the caller's.
 CREATE PROCEDURE journal_purger()
     MODIFIES SQL DATA
-BEGIN
-    DECLARE v_cles LONGTEXT;
-    SELECT JSON_ARRAYAGG(CONNEXION_ID) INTO v_cles
-    FROM JOURNAL_TRANSACTIONS
-    WHERE CONNEXION_ID NOT IN (SELECT ID FROM information_schema.PROCESSLIST);
-    DELETE T
-    FROM JSON_TABLE(COALESCE(v_cles, '[]'), '$[*]' COLUMNS (ID BIGINT UNSIGNED PATH '$')) AS P
-    STRAIGHT_JOIN JOURNAL_TRANSACTIONS T ON T.CONNEXION_ID = P.ID;
-    par_lots: LOOP
-        SELECT JSON_ARRAYAGG(JOURNAL_LIGNE_ID) INTO v_cles
-        FROM (SELECT L.JOURNAL_LIGNE_ID
-              FROM JOURNAL_LIGNES L
-              WHERE L.JOURNAL_LIGNE_ID <= (SELECT COALESCE(MIN(COALESCE(DERNIERE_LIGNE, 0)), ~0)
-                                           FROM JOURNAL_TRANSACTIONS)
-                AND NOT EXISTS (SELECT 1
-                                FROM JOURNAL_TRANSACTIONS T
-                                WHERE L.JOURNAL_LIGNE_ID >
-                                      journal_derniere_vue(T.LIGNES_VUES, L.CONNEXION_ID))
-              LIMIT 1000) A_PURGER;
-        IF v_cles IS NULL THEN
-            LEAVE par_lots;
+corps: BEGIN
+    DECLARE v_fin BOOLEAN DEFAULT FALSE;
+    DECLARE v_lues INT;
+    DECLARE v_supprimees INT;
+    DECLARE v_verrouillee INT;
+    DECLARE v_connexion BIGINT UNSIGNED;
+    DECLARE v_numero BIGINT UNSIGNED;
+    DECLARE v_table VARCHAR(64);
+    DECLARE v_cle VARCHAR(200);
+    DECLARE c_absentes CURSOR FOR
+        SELECT CONNEXION_ID
+        FROM JOURNAL_TRANSACTIONS
+        WHERE NOT (IS_USED_LOCK(journal_presence(CONNEXION_ID)) <=> CONNEXION_ID);
+    DECLARE c_oubliees CURSOR FOR
+        SELECT R.TABLE_NOM, R.CLE, R.CONNEXION_ID, R.NUMERO
+        FROM JOURNAL_RANGEES R
+        WHERE R.NUMERO <= (SELECT COALESCE(MIN(COALESCE(T.DERNIER_VU, 0)), ~0) FROM JOURNAL_TRANSACTIONS T)
+          AND NOT EXISTS (SELECT 1
+                          FROM JOURNAL_TRANSACTIONS T
+                          WHERE R.NUMERO > COALESCE(JSON_VALUE(T.VUS, CONCAT('$."', R.CONNEXION_ID, '"')), 0))
+        LIMIT 500;
+    DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_fin = TRUE;
+    IF @@in_transaction THEN
+        LEAVE corps;
+    END IF;
+
+    SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+    START TRANSACTION;
+    OPEN c_absentes;
+    absentes: LOOP
+        FETCH c_absentes INTO v_connexion;
+        IF v_fin THEN
+            LEAVE absentes;
         END IF;
-        DELETE L
-        FROM JSON_TABLE(v_cles, '$[*]' COLUMNS (ID BIGINT PATH '$')) AS P
-        STRAIGHT_JOIN JOURNAL_LIGNES L ON L.JOURNAL_LIGNE_ID = P.ID;
-        IF ROW_COUNT() = 0 THEN
+        SELECT COUNT(*) INTO v_verrouillee
+        FROM JOURNAL_TRANSACTIONS
+        WHERE CONNEXION_ID = v_connexion
+        FOR UPDATE SKIP LOCKED;
+        IF v_verrouillee > 0 THEN
+            DELETE FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = v_connexion;
+        END IF;
+    END LOOP;
+    CLOSE c_absentes;
+    COMMIT;
+
+    par_lots: LOOP
+        SET v_fin = FALSE, v_lues = 0, v_supprimees = 0;
+        SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+        START TRANSACTION;
+        OPEN c_oubliees;
+        lignes: LOOP
+            FETCH c_oubliees INTO v_table, v_cle, v_connexion, v_numero;
+            IF v_fin THEN
+                LEAVE lignes;
+            END IF;
+            SET v_lues = v_lues + 1;
+            SELECT COUNT(*) INTO v_verrouillee
+            FROM JOURNAL_RANGEES
+            WHERE TABLE_NOM = v_table AND CLE = v_cle AND CONNEXION_ID = v_connexion AND NUMERO = v_numero
+            FOR UPDATE SKIP LOCKED;
+            IF v_verrouillee > 0 THEN
+                DELETE FROM JOURNAL_RANGEES WHERE TABLE_NOM = v_table AND CLE = v_cle;
+                SET v_supprimees = v_supprimees + 1;
+            END IF;
+        END LOOP;
+        CLOSE c_oubliees;
+        COMMIT;
+        IF v_lues < 500 OR v_supprimees = 0 THEN
             LEAVE par_lots;
         END IF;
     END LOOP;
@@ -132,21 +204,25 @@ END //
 
 -- Before a journalled transaction starts (outside any transaction): what is committed at this moment
 -- never counts against it. The transaction is registered before its view is taken, so that a purge
--- running in between keeps every line for it.
+-- running in between keeps every line for it; its changes are numbered above its start (DEBUT).
 CREATE PROCEDURE new_transaction()
     MODIFIES SQL DATA
 BEGIN
-    DECLARE v_derniere BIGINT;
-    DECLARE v_vues LONGTEXT;
+    DECLARE v_dernier BIGINT UNSIGNED;
+    DECLARE v_vus LONGTEXT;
     CALL journal_tracer('new_transaction');
-    REPLACE INTO JOURNAL_TRANSACTIONS (CONNEXION_ID, DERNIERE_LIGNE, LIGNES_VUES, OUVERTURE)
-    VALUES (CONNECTION_ID(), NULL, NULL, NOW(6));
-    SELECT MAX(DERNIERE), JSON_OBJECTAGG(CONNEXION_ID, DERNIERE) INTO v_derniere, v_vues
-    FROM (SELECT CONNEXION_ID, MAX(JOURNAL_LIGNE_ID) AS DERNIERE
-          FROM JOURNAL_LIGNES
+    IF NOT (IS_USED_LOCK(journal_presence(CONNECTION_ID())) <=> CONNECTION_ID()) THEN
+        DO GET_LOCK(journal_presence(CONNECTION_ID()), 0);
+    END IF;
+    SET @kelm_journal_debut = journal_numero();
+    REPLACE INTO JOURNAL_TRANSACTIONS (CONNEXION_ID, DEBUT, DERNIER_VU, VUS, OUVERTURE)
+    VALUES (CONNECTION_ID(), @kelm_journal_debut, NULL, NULL, NOW(6));
+    SELECT MAX(DERNIER), JSON_OBJECTAGG(CONNEXION_ID, DERNIER) INTO v_dernier, v_vus
+    FROM (SELECT CONNEXION_ID, MAX(NUMERO) AS DERNIER
+          FROM JOURNAL_RANGEES
           GROUP BY CONNEXION_ID) D;
     UPDATE JOURNAL_TRANSACTIONS
-    SET DERNIERE_LIGNE = COALESCE(v_derniere, 0), LIGNES_VUES = COALESCE(v_vues, '{}')
+    SET DERNIER_VU = COALESCE(v_dernier, 0), VUS = COALESCE(v_vus, '{}')
     WHERE CONNEXION_ID = CONNECTION_ID();
 END //
 
@@ -158,39 +234,39 @@ BEGIN
     CALL journal_tracer('fin_transaction');
 END //
 
--- The number of rows this transaction changed that another connection changed and committed since this
--- transaction began; 0 without an open journalled transaction.
--- The other connections' lines are read with a locking read, which sees what was committed after this
--- transaction's snapshot; SKIP LOCKED passes over lines that are not committed yet (they are no
--- committed change, and none can be on a row this transaction holds) instead of waiting for them.
+-- The number of rows this transaction changed whose change before its own was made by another
+-- connection and committed after this transaction began; 0 without an open journalled transaction.
+-- Called by SELECT, it reads consistently: the transaction's own lines, which hold the change they
+-- replaced as it was committed when the transaction wrote the row.
 CREATE FUNCTION test_concurrence() RETURNS INT
     MODIFIES SQL DATA
 BEGIN
     DECLARE v_force INT;
-    DECLARE v_vues LONGTEXT;
+    DECLARE v_debut BIGINT UNSIGNED;
+    DECLARE v_vus LONGTEXT;
     DECLARE v_conflits INT;
     CALL journal_tracer('test_concurrence');
     SELECT FORCER_CONCURRENCE INTO v_force FROM JOURNAL_ESSAIS LIMIT 1;
     IF v_force IS NOT NULL THEN
         RETURN v_force;
     END IF;
-    SELECT MAX(LIGNES_VUES) INTO v_vues FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = CONNECTION_ID();
-    IF v_vues IS NULL THEN
+    SELECT MAX(DEBUT), MAX(VUS) INTO v_debut, v_vus
+    FROM JOURNAL_TRANSACTIONS
+    WHERE CONNEXION_ID = CONNECTION_ID();
+    IF v_vus IS NULL THEN
         RETURN 0;
     END IF;
-    SELECT COUNT(DISTINCT P.TABLE_NOM, P.CLE) INTO v_conflits
-    FROM JOURNAL_LIGNES P
-    JOIN JOURNAL_LIGNES V ON V.TABLE_NOM = P.TABLE_NOM AND V.CLE = P.CLE
-    WHERE P.CONNEXION_ID = CONNECTION_ID()
-      AND P.JOURNAL_LIGNE_ID > journal_derniere_vue(v_vues, CONNECTION_ID())
-      AND V.CONNEXION_ID <> CONNECTION_ID()
-      AND V.JOURNAL_LIGNE_ID > journal_derniere_vue(v_vues, V.CONNEXION_ID)
-    LOCK IN SHARE MODE SKIP LOCKED;
+    SELECT COUNT(*) INTO v_conflits
+    FROM JOURNAL_RANGEES
+    WHERE CONNEXION_ID = CONNECTION_ID()
+      AND NUMERO > v_debut
+      AND AVANT_CONNEXION_ID <> CONNECTION_ID()
+      AND AVANT_NUMERO > COALESCE(JSON_VALUE(v_vus, CONCAT('$."', AVANT_CONNEXION_ID, '"')), 0);
     RETURN v_conflits;
 END //
 
 -- After the commit, still under the lock: the transaction's lines are committed with its changes; its
--- state goes, and so does what nobody needs any more.
+-- registration goes, and so does what nobody needs any more.
 CREATE PROCEDURE RAZ_transaction()
     MODIFIES SQL DATA
 BEGIN
@@ -199,7 +275,7 @@ BEGIN
     CALL journal_purger();
 END //
 
--- After a rollback (also with no open transaction): the transaction's lines went with it.
+-- After a rollback (also with no open transaction): the transaction's changes of the lines went with it.
 CREATE PROCEDURE rollback_transaction()
     MODIFIES SQL DATA
 BEGIN
@@ -207,7 +283,7 @@ BEGIN
     DELETE FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = CONNECTION_ID();
 END //
 
--- At the end of a run: nothing of this connection's journal state is left behind. Its committed lines
+-- At the end of a run: nothing of this connection's journal state is left behind. Its committed changes
 -- stay for the transactions of others that began before them.
 CREATE PROCEDURE vide_journal()
     MODIFIES SQL DATA

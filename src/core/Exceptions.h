@@ -69,7 +69,7 @@ public:
 };
 
 // An error of the database server, with the server's own error number (1062 duplicate key, 1205 lock
-// wait time-out, 1451 row still referenced, 1049 unknown database, 1045 access denied...).
+// wait time-out, 1213 deadlock, 1451 row still referenced, 1049 unknown database, 1045 access denied...).
 class EMyError : public Exception {
 public:
     EMyError(int errorCode, QString message) : Exception(std::move(message)), m_errorCode(errorCode) {}

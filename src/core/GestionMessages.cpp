@@ -65,6 +65,8 @@ QString texteErreur(const std::exception& erreur) {
 }
 
 // The entries shown in place of the server's text for the database errors a user can meet in normal work.
+// A deadlock (1213) is another user's change in progress, as a lock wait time-out (1205) is: the server
+// has rolled the transaction back, and the caller's rollback ends it.
 int entreeErreurServeur(int codeServeur) {
     switch (codeServeur) {
     case 1062:
@@ -72,6 +74,7 @@ int entreeErreurServeur(int codeServeur) {
     case 1451:
         return 871;
     case 1205:
+    case 1213:
         return 872;
     default:
         return 0;

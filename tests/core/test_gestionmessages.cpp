@@ -323,14 +323,21 @@ TEST_F(ErreursServeur, LaVersionConstanteNeModifiePasLErreur) {
 
 // ---- The built-in table -----------------------------------------------------------------------------------
 
+// A lock wait time-out and a deadlock are both another user's change in progress.
 TEST(TableIntegreeEnService, UneErreurDeVerrouSansNumeroMontreLEntree872) {
-    EnregistreurMessages messages;
-    EnregistreurJournal journal;
-    EMyError erreur(1205, QStringLiteral("Lock wait timeout exceeded; try restarting transaction"));
-    GererErreur(erreur, -1, QStringLiteral("TdmBilan.Initialiser"), -1);
-    const QString entree872 = GetTexteMessage(872);
-    EXPECT_EQ(messages.unique().texte, entree872);
-    EXPECT_EQ(journal.unique().Texte, QStringLiteral("VZAL : ") + entree872);
+    const std::pair<int, const char*> cas[] = {
+        {1205, "Lock wait timeout exceeded; try restarting transaction"},
+        {1213, "Deadlock found when trying to get lock; try restarting transaction"}};
+    for (const auto& [code, texteServeur] : cas) {
+        SCOPED_TRACE(code);
+        EnregistreurMessages messages;
+        EnregistreurJournal journal;
+        EMyError erreur(code, QString::fromLatin1(texteServeur));
+        GererErreur(erreur, -1, QStringLiteral("TdmBilan.Initialiser"), -1);
+        const QString entree872 = GetTexteMessage(872);
+        EXPECT_EQ(messages.unique().texte, entree872);
+        EXPECT_EQ(journal.unique().Texte, QStringLiteral("VZAL : ") + entree872);
+    }
 }
 
 } // namespace

@@ -313,6 +313,56 @@ TEST_F(Journal, UneEcritureEnCoursAuDebutCompteQuandElleEstValideeApres) {
     EXPECT_EQ(telephone(Parc), QStringLiteral("04 00 00 00 03"));
 }
 
+// A purge never waits for a transaction still open, neither at the end of a run nor after a commit,
+// when the committer still holds the journal's lock (a transaction waiting for that lock to commit
+// would otherwise wait for the purge, and the purge for it): here the row's last committed change is
+// one to forget, while an open transaction is changing the row again.
+TEST_F(Journal, LaPurgeNAttendJamaisUneTransactionOuverte) {
+    Session z(QStringLiteral("z"));
+    z.commencer();
+    Session c(QStringLiteral("c"));
+    c.commencer();
+    ASSERT_TRUE(c.modifierTelephone(Erables, QStringLiteral("04 00 00 00 03")));
+    EXPECT_EQ(c.valider(), 0) << "kept for z, which began before";
+    Session a(QStringLiteral("a"));
+    a.commencer();
+    ASSERT_TRUE(a.modifierTelephone(Erables, QStringLiteral("04 00 00 00 01")));
+    z.annuler();
+
+    Session p(QStringLiteral("p"));
+    p.attendreAuPlus(1);
+    EXPECT_TRUE(executer(p.db(), QStringLiteral("CALL vide_journal()")));
+    EXPECT_TRUE(executer(p.db(), QStringLiteral("SELECT GET_LOCK('kelm_journal', 5)")));
+    EXPECT_TRUE(executer(p.db(), QStringLiteral("CALL RAZ_transaction()")));
+    EXPECT_TRUE(executer(p.db(), QStringLiteral("SELECT RELEASE_LOCK('kelm_journal')")));
+    EXPECT_EQ(a.valider(), 0);
+    EXPECT_EQ(telephone(Erables), QStringLiteral("04 00 00 00 01"));
+}
+
+// A change committed after this transaction began counts, whatever another connection purged
+// meanwhile, also while other transactions were open.
+TEST_F(Journal, UnConflitValideResteVuApresUnePurge) {
+    Session d(QStringLiteral("d"));
+    Session a(QStringLiteral("a"));
+    Session t(QStringLiteral("t"));
+    executer(d.db(), QStringLiteral("CALL RAZ_transaction()"));
+    ASSERT_TRUE(d.db().transaction()) << "a transaction that does not journal";
+    ASSERT_TRUE(d.modifierTelephone(Parc, QStringLiteral("04 00 00 00 02")));
+    a.commencer();
+    ASSERT_TRUE(a.modifierTelephone(Erables, QStringLiteral("04 00 00 00 03")));
+    t.commencer();
+    EXPECT_FALSE(telephone(Parc).isEmpty());
+    ASSERT_TRUE(d.db().commit());
+
+    Session p(QStringLiteral("p"));
+    p.attendreAuPlus(1);
+    EXPECT_TRUE(executer(p.db(), QStringLiteral("CALL vide_journal()")));
+    ASSERT_TRUE(t.modifierTelephone(Parc, QStringLiteral("04 00 00 00 01")));
+    EXPECT_GT(t.valider(), 0);
+    EXPECT_EQ(telephone(Parc), QStringLiteral("04 00 00 00 02"));
+    a.annuler();
+}
+
 // Rows of a table keyed on several columns, deleted and inserted again: the same key.
 TEST_F(Journal, UneLigneSupprimeeEtRecreeEstLaMemeLigne) {
     Session a(QStringLiteral("a"));
@@ -389,7 +439,7 @@ TEST_F(Journal, RienNeResteQuandToutesLesTransactionsSontFinies) {
     Session d(QStringLiteral("d"));
     executer(d.db(), QStringLiteral("CALL vide_journal()"));
     EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_TRANSACTIONS")), 0);
-    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_LIGNES")), 0);
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_RANGEES")), 0);
 }
 
 // Without a journalled transaction the test answers 0, and RAZ_transaction and rollback_transaction

@@ -1,3 +1,5 @@
+#include "ProcessusEnfant.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (const std::optional<int> code = ProcessusEnfant::ExecuterSiDemande(argc, argv))
+        return *code;
     QTimer garde;
     GarderLesDialoguesOublies(garde);
     ::testing::InitGoogleTest(&argc, argv);
