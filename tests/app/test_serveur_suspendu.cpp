@@ -1,0 +1,249 @@
+// A server that stops answering in the middle of a save (a cut network, a paused server): the save gives
+// up within the connection's delay instead of holding the window for good, the transaction is gone, and
+// the server, once it answers again, holds nothing of it. The server paused is one of this test's own.
+
+#include "EnregistreurMessages.h"
+#include "FixtureComptable.h"
+#include "ParamEtab.h"
+#include "TestDatabase.h"
+#include "UdmMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+
+// A test server installed as scripts/test-server installs the shared one, in a folder of its own; while
+// the object lives, the variables of the test run name it, so that the fixtures reach it.
+class ServeurDedie {
+public:
+    ServeurDedie() {
+        QTemporaryDir dossier(QDir::tempPath() + QStringLiteral("/ordanel-suspendu-XXXXXX"));
+        dossier.setAutoRemove(false);
+        m_dossier = dossier.path();
+        const QString construction = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+        if (!Script({QStringLiteral("start"), m_dossier, construction}))
+            return;
+        QFile env(m_dossier + QStringLiteral("/env.sh"));
+        if (!env.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no env.sh in " << m_dossier.toStdString();
+            return;
+        }
+        const QRegularExpression exportation(QStringLiteral("^export (ORDANEL_TEST_\\w+)='(.*)'$"));
+        for (const QString& ligne : QString::fromUtf8(env.readAll()).split(u'\n')) {
+            const QRegularExpressionMatch variable = exportation.match(ligne);
+            if (!variable.hasMatch())
+                continue;
+            const QByteArray nom = variable.captured(1).toUtf8();
+            m_precedentes.insert(nom, qgetenv(nom.constData()));
+            qputenv(nom.constData(), variable.captured(2).toUtf8());
+        }
+        m_demarre = true;
+    }
+
+    ~ServeurDedie() {
+        for (auto it = m_precedentes.cbegin(); it != m_precedentes.cend(); ++it)
+            qputenv(it.key().constData(), it.value());
+        Script({QStringLiteral("stop"), m_dossier});
+    }
+
+    ServeurDedie(const ServeurDedie&) = delete;
+    ServeurDedie& operator=(const ServeurDedie&) = delete;
+
+    bool Demarre() const { return m_demarre; }
+
+    pid_t Processus() const {
+        QFile fichier(m_dossier + QStringLiteral("/mysqld.pid"));
+        return fichier.open(QIODevice::ReadOnly) ? static_cast<pid_t>(fichier.readAll().trimmed().toInt())
+                                                 : 0;
+    }
+
+private:
+    static bool Script(const QStringList& arguments) {
+        const QString racine = qEnvironmentVariable("ORDANEL_ROOT");
+        if (racine.isEmpty()) {
+            ADD_FAILURE() << "ORDANEL_ROOT is not set: run the tests through scripts/test";
+            return false;
+        }
+        QProcess script;
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(racine + QStringLiteral("/scripts/test-server"), arguments);
+        const bool fini = script.waitForFinished(180000);
+        if (!fini || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+            ADD_FAILURE() << "scripts/test-server " << arguments.join(u' ').toStdString() << ": "
+                          << script.readAll().toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    QString m_dossier;
+    bool m_demarre = false;
+    QHash<QByteArray, QByteArray> m_precedentes;
+};
+
+// Another session holds a row that the save writes, on a thread of its own; once the save waits for it,
+// the server is paused (SIGSTOP) until Reprendre(), then resumed and the row released. The thread's
+// connections are made, used and closed on it.
+class Suspension {
+public:
+    Suspension(pid_t serveur, qint64 connexionSauvegarde, int ordanel) : m_serveur(serveur) {
+        std::promise<bool> pret;
+        std::future<bool> verrouille = pret.get_future();
+        m_fil = std::thread([this, connexionSauvegarde, ordanel, pret = std::move(pret)]() mutable {
+            Suspendre(connexionSauvegarde, ordanel, pret);
+        });
+        m_pret = verrouille.get();
+    }
+
+    ~Suspension() {
+        Reprendre();
+        m_fil.join();
+    }
+
+    Suspension(const Suspension&) = delete;
+    Suspension& operator=(const Suspension&) = delete;
+
+    bool Pret() const { return m_pret; }
+    // When the server was paused; none when the save never waited for the row.
+    std::optional<Horloge::time_point> Pause() { return m_pause.get(); }
+
+    void Reprendre() {
+        if (!m_reprise) {
+            m_reprise = true;
+            m_reprendre.set_value();
+        }
+    }
+
+private:
+    void Suspendre(qint64 connexionSauvegarde, int ordanel, std::promise<bool>& pret) {
+        {
+            QSqlQuery verrou(TestDatabase::administrateur(QStringLiteral("suspension-verrou")));
+            const bool tenu =
+                verrou.exec(QStringLiteral("START TRANSACTION")) &&
+                verrou.exec(QStringLiteral("SELECT ORDANEL_ID FROM ORDANELS WHERE ORDANEL_ID = %1 FOR UPDATE")
+                                .arg(ordanel));
+            pret.set_value(tenu);
+            QSqlQuery vue(TestDatabase::administrateur(QStringLiteral("suspension-vue")));
+            std::optional<Horloge::time_point> pause;
+            // The server refreshes its table of transactions only when nobody read it for 100 ms.
+            for (int essai = 0; tenu && !pause && essai < 60; ++essai) {
+                QThread::msleep(150);
+                vue.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                        "WHERE trx_mysql_thread_id = %1 AND trx_state = 'LOCK WAIT'")
+                             .arg(connexionSauvegarde));
+                if (vue.next() && vue.value(0).toInt() > 0 && kill(m_serveur, SIGSTOP) == 0)
+                    pause = Horloge::now();
+            }
+            m_pauseConnue.set_value(pause);
+            // A save that never gives up would leave the server paused for good: it resumes after a
+            // minute in any case, and the test then fails on the delay.
+            m_reprendre.get_future().wait_for(std::chrono::minutes(1));
+            if (pause)
+                kill(m_serveur, SIGCONT);
+            verrou.exec(QStringLiteral("ROLLBACK"));
+        }
+        TestDatabase::fermer(QStringLiteral("suspension-verrou"));
+        TestDatabase::fermer(QStringLiteral("suspension-vue"));
+    }
+
+    pid_t m_serveur;
+    std::thread m_fil;
+    bool m_pret = false;
+    std::promise<std::optional<Horloge::time_point>> m_pauseConnue;
+    std::future<std::optional<Horloge::time_point>> m_pause = m_pauseConnue.get_future();
+    std::promise<void> m_reprendre;
+    bool m_reprise = false;
+};
+
+qint64 Connexion(const QSqlDatabase& db) {
+    QSqlQuery requete(db);
+    requete.exec(QStringLiteral("SELECT CONNECTION_ID()"));
+    return requete.next() ? requete.value(0).toLongLong() : 0;
+}
+
+TEST(ServeurSuspendu, LEnregistrementEchoueDansLeDelaiSansRienEcrire) {
+    ASSERT_TRUE(TestDatabase::disponible()) << "no test database server: run the tests through scripts/test";
+    ServeurDedie serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    ASSERT_GT(serveur.Processus(), 0);
+
+    // An establishment of the test's own, every document marked printed.
+    auto f = std::make_unique<FixtureComptable>();
+    const QString etab = FixtureComptable::NouvelEtablissement();
+    f->Etablissement(etab, etab);
+    f->Executer(
+        QStringLiteral("UPDATE ETABLISSEMENTS SET SIRET = '19690003400014' WHERE ETABLISSEMENT_ID = :E"),
+        {{QStringLiteral("E"), etab}});
+    const int ordanel = f->CreerOrdanel(etab);
+    const QVariantMap cle{{QStringLiteral("O"), ordanel}};
+    f->Executer(QStringLiteral("UPDATE ORDANELS SET DATE_INVENTAIRE = '2016-12-31', CAUTIONNEMENT = 1500.5 "
+                               "WHERE ORDANEL_ID = :O"),
+                cle);
+    f->Executer(QStringLiteral("UPDATE EDITES_PIECES SET EDITEE = 'O' WHERE ORDANEL_ID = :O"), cle);
+    f->Entrer(etab);
+
+    // The new inventory date marks the inventory's piece not printed, then writes the Ordanel, whose row
+    // another session holds: the server is paused while the save waits for it.
+    TfrmParamEtab form;
+    form.dtpJustifInventaire->setDate(QDate(2016, 10, 15));
+    const qint64 connexion = Connexion(dmMain->MyConnection());
+    Suspension suspension(serveur.Processus(), connexion, ordanel);
+    ASSERT_TRUE(suspension.Pret());
+    EnregistreurMessages messages;
+    form.btOk->click();
+    const Horloge::time_point rendu = Horloge::now();
+    const std::optional<Horloge::time_point> pause = suspension.Pause();
+    ASSERT_TRUE(pause.has_value()) << "the save never waited for the row: "
+                                   << messages.textes().join(u'|').toStdString();
+
+    // Given up within the delay of an answer (20 s), reported, the transaction gone, the screen open.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(rendu - *pause).count(), 30);
+    ASSERT_EQ(messages.messages().size(), 1) << messages.textes().join(u'|').toStdString();
+    EXPECT_EQ(messages.messages().first().type, mtWarning);
+    EXPECT_FALSE(dmMain->EnTransaction());
+    EXPECT_EQ(form.ModalResult(), mrNone);
+
+    // Once the server answers again, the save's connection ends without anything of it.
+    suspension.Reprendre();
+    QSqlDatabase controle = TestDatabase::administrateur(QStringLiteral("suspension-controle"));
+    QSqlQuery requete(controle);
+    bool terminee = false;
+    for (int essai = 0; !terminee && essai < 300; ++essai) {
+        requete.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
+                         .arg(connexion));
+        terminee = requete.next() && requete.value(0).toInt() == 0;
+        if (!terminee)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(terminee) << "the server kept the save's connection";
+    requete.exec(QStringLiteral("SELECT DATE_INVENTAIRE FROM ORDANELS WHERE ORDANEL_ID = %1").arg(ordanel));
+    ASSERT_TRUE(requete.next());
+    EXPECT_EQ(requete.value(0).toDate(), QDate(2016, 12, 31));
+    requete.exec(QStringLiteral("SELECT COUNT(*) FROM EDITES_PIECES WHERE ORDANEL_ID = %1 AND EDITEE <> 'O'")
+                     .arg(ordanel));
+    ASSERT_TRUE(requete.next());
+    EXPECT_EQ(requete.value(0).toInt(), 0) << "a document's mark was written";
+    controle = QSqlDatabase();
+    requete = QSqlQuery();
+    TestDatabase::fermer(QStringLiteral("suspension-controle"));
+}
+
+} // namespace
