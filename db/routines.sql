@@ -155,25 +155,30 @@ corps: BEGIN
         LEAVE corps;
     END IF;
 
-    SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
-    START TRANSACTION;
-    OPEN c_absentes;
-    absentes: LOOP
-        FETCH c_absentes INTO v_connexion;
-        IF v_fin THEN
-            LEAVE absentes;
-        END IF;
-        SELECT COUNT(*) INTO v_verrouillee
-        FROM JOURNAL_TRANSACTIONS
-        WHERE CONNEXION_ID = v_connexion
-        FOR UPDATE SKIP LOCKED;
-        IF v_verrouillee > 0 THEN
-            DELETE FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = v_connexion;
-        END IF;
-    END LOOP;
-    CLOSE c_absentes;
-    COMMIT;
+    IF EXISTS (SELECT 1
+               FROM JOURNAL_TRANSACTIONS
+               WHERE NOT (IS_USED_LOCK(journal_presence(CONNEXION_ID)) <=> CONNEXION_ID)) THEN
+        SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+        START TRANSACTION;
+        OPEN c_absentes;
+        absentes: LOOP
+            FETCH c_absentes INTO v_connexion;
+            IF v_fin THEN
+                LEAVE absentes;
+            END IF;
+            SELECT COUNT(*) INTO v_verrouillee
+            FROM JOURNAL_TRANSACTIONS
+            WHERE CONNEXION_ID = v_connexion
+            FOR UPDATE SKIP LOCKED;
+            IF v_verrouillee > 0 THEN
+                DELETE FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = v_connexion;
+            END IF;
+        END LOOP;
+        CLOSE c_absentes;
+        COMMIT;
+    END IF;
 
+    -- By batches, each its own transaction: a line deleted is held only until its batch commits.
     par_lots: LOOP
         SET v_fin = FALSE, v_lues = 0, v_supprimees = 0;
         SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
@@ -196,6 +201,7 @@ corps: BEGIN
         END LOOP;
         CLOSE c_oubliees;
         COMMIT;
+        -- A full batch may leave more to forget; lines that were all passed over wait for a later purge.
         IF v_lues < 500 OR v_supprimees = 0 THEN
             LEAVE par_lots;
         END IF;
