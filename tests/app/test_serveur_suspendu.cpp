@@ -1,9 +1,11 @@
-// A server that stops answering in the middle of a save (a cut network, a paused server): the save gives
-// up within the connection's delay instead of holding the window for good, the transaction is gone, and
-// the server, once it answers again, holds nothing of it. The server paused is one of this test's own.
+// A server that stops answering (a cut network, a paused server): the start-up's connection and a save in
+// progress each give up within the connection's delays instead of holding the application for good; the
+// save's transaction is gone, and the server, once it answers again, holds nothing of it. The server
+// paused is one of this program's own.
 
 #include "EnregistreurMessages.h"
 #include "FixtureComptable.h"
+#include "InstallationEssai.h"
 #include "ParamEtab.h"
 #include "TestDatabase.h"
 #include "UdmMain.h"
@@ -136,26 +138,27 @@ private:
     void Suspendre(qint64 connexionSauvegarde, int ordanel, std::promise<bool>& pret) {
         {
             QSqlQuery verrou(TestDatabase::administrateur(QStringLiteral("suspension-verrou")));
-            const bool tenu =
-                verrou.exec(QStringLiteral("START TRANSACTION")) &&
-                verrou.exec(QStringLiteral("SELECT ORDANEL_ID FROM ORDANELS WHERE ORDANEL_ID = %1 FOR UPDATE")
-                                .arg(ordanel));
+            bool tenu = verrou.exec(QStringLiteral("START TRANSACTION")) &&
+                        verrou.prepare(QStringLiteral("SELECT ORDANEL_ID FROM ORDANELS WHERE ORDANEL_ID = ? "
+                                                      "FOR UPDATE"));
+            verrou.addBindValue(ordanel);
+            tenu = tenu && verrou.exec();
             pret.set_value(tenu);
             QSqlQuery vue(TestDatabase::administrateur(QStringLiteral("suspension-vue")));
+            vue.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                       "WHERE trx_mysql_thread_id = ? AND trx_state = 'LOCK WAIT'"));
             std::optional<Horloge::time_point> pause;
             // The server refreshes its table of transactions only when nobody read it for 100 ms.
             for (int essai = 0; tenu && !pause && essai < 60; ++essai) {
                 QThread::msleep(150);
-                vue.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                        "WHERE trx_mysql_thread_id = %1 AND trx_state = 'LOCK WAIT'")
-                             .arg(connexionSauvegarde));
-                if (vue.next() && vue.value(0).toInt() > 0 && kill(m_serveur, SIGSTOP) == 0)
+                vue.addBindValue(connexionSauvegarde);
+                if (vue.exec() && vue.next() && vue.value(0).toInt() > 0 && kill(m_serveur, SIGSTOP) == 0)
                     pause = Horloge::now();
             }
             m_pauseConnue.set_value(pause);
             // A save that never gives up would leave the server paused for good: it resumes after a
             // minute in any case, and the test then fails on the delay.
-            m_reprendre.get_future().wait_for(std::chrono::minutes(1));
+            m_repris.wait_for(std::chrono::minutes(1));
             if (pause)
                 kill(m_serveur, SIGCONT);
             verrou.exec(QStringLiteral("ROLLBACK"));
@@ -170,7 +173,26 @@ private:
     std::promise<std::optional<Horloge::time_point>> m_pauseConnue;
     std::future<std::optional<Horloge::time_point>> m_pause = m_pauseConnue.get_future();
     std::promise<void> m_reprendre;
+    std::future<void> m_repris = m_reprendre.get_future();
     bool m_reprise = false;
+};
+
+// The server paused while the object lives.
+class ServeurEnPause {
+public:
+    explicit ServeurEnPause(pid_t serveur) : m_serveur(serveur) { m_faite = kill(m_serveur, SIGSTOP) == 0; }
+    ~ServeurEnPause() {
+        if (m_faite)
+            kill(m_serveur, SIGCONT);
+    }
+    ServeurEnPause(const ServeurEnPause&) = delete;
+    ServeurEnPause& operator=(const ServeurEnPause&) = delete;
+
+    bool Faite() const { return m_faite; }
+
+private:
+    pid_t m_serveur;
+    bool m_faite = false;
 };
 
 qint64 Connexion(const QSqlDatabase& db) {
@@ -179,11 +201,49 @@ qint64 Connexion(const QSqlDatabase& db) {
     return requete.next() ? requete.value(0).toLongLong() : 0;
 }
 
-TEST(ServeurSuspendu, LEnregistrementEchoueDansLeDelaiSansRienEcrire) {
-    ASSERT_TRUE(TestDatabase::disponible()) << "no test database server: run the tests through scripts/test";
-    ServeurDedie serveur;
-    ASSERT_TRUE(serveur.Demarre());
-    ASSERT_GT(serveur.Processus(), 0);
+class ServeurSuspendu : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (TestDatabase::disponible())
+            serveur = std::make_unique<ServeurDedie>();
+    }
+    static void TearDownTestSuite() { serveur.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(TestDatabase::disponible())
+            << "no test database server: run the tests through scripts/test";
+        ASSERT_TRUE(serveur && serveur->Demarre());
+        ASSERT_GT(serveur->Processus(), 0);
+    }
+
+    static std::unique_ptr<ServeurDedie> serveur;
+};
+
+std::unique_ptr<ServeurDedie> ServeurSuspendu::serveur;
+
+// Starting the application while the server does not answer: the start-up's connection error, told
+// within the delay of a connection (10 s), instead of a window that never comes.
+TEST_F(ServeurSuspendu, LaConnexionEchoueDansLeDelai) {
+    InstallationEssai installation;
+    EnregistreurMessages messages;
+    TdmMain session;
+    session.dmMainCreate();
+    bool connecte = true;
+    Horloge::duration duree{};
+    {
+        const ServeurEnPause pause(serveur->Processus());
+        ASSERT_TRUE(pause.Faite());
+        const Horloge::time_point debut = Horloge::now();
+        connecte = session.Connecter();
+        duree = Horloge::now() - debut;
+    }
+    EXPECT_FALSE(connecte);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(duree).count(), 15);
+    EXPECT_TRUE(messages.unique().texte.startsWith(
+        QStringLiteral("Connexion à la BD impossible : le serveur de base de données ne répond pas")))
+        << messages.textes().join(u'|').toStdString();
+}
+
+TEST_F(ServeurSuspendu, LEnregistrementEchoueDansLeDelaiSansRienEcrire) {
 
     // An establishment of the test's own, every document marked printed.
     auto f = std::make_unique<FixtureComptable>();
@@ -205,7 +265,7 @@ TEST(ServeurSuspendu, LEnregistrementEchoueDansLeDelaiSansRienEcrire) {
     TfrmParamEtab form;
     form.dtpJustifInventaire->setDate(QDate(2016, 10, 15));
     const qint64 connexion = Connexion(dmMain->MyConnection());
-    Suspension suspension(serveur.Processus(), connexion, ordanel);
+    Suspension suspension(serveur->Processus(), connexion, ordanel);
     ASSERT_TRUE(suspension.Pret());
     EnregistreurMessages messages;
     form.btOk->click();
@@ -223,27 +283,26 @@ TEST(ServeurSuspendu, LEnregistrementEchoueDansLeDelaiSansRienEcrire) {
 
     // Once the server answers again, the save's connection ends without anything of it.
     suspension.Reprendre();
-    QSqlDatabase controle = TestDatabase::administrateur(QStringLiteral("suspension-controle"));
-    QSqlQuery requete(controle);
+    const QVariantMap valeurs{{QStringLiteral("O"), ordanel}, {QStringLiteral("C"), connexion}};
     bool terminee = false;
     for (int essai = 0; !terminee && essai < 300; ++essai) {
-        requete.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
-                         .arg(connexion));
-        terminee = requete.next() && requete.value(0).toInt() == 0;
+        terminee =
+            f->Valeur(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = :C"),
+                      valeurs)
+                .toInt() == 0;
         if (!terminee)
             QThread::msleep(100);
     }
     EXPECT_TRUE(terminee) << "the server kept the save's connection";
-    requete.exec(QStringLiteral("SELECT DATE_INVENTAIRE FROM ORDANELS WHERE ORDANEL_ID = %1").arg(ordanel));
-    ASSERT_TRUE(requete.next());
-    EXPECT_EQ(requete.value(0).toDate(), QDate(2016, 12, 31));
-    requete.exec(QStringLiteral("SELECT COUNT(*) FROM EDITES_PIECES WHERE ORDANEL_ID = %1 AND EDITEE <> 'O'")
-                     .arg(ordanel));
-    ASSERT_TRUE(requete.next());
-    EXPECT_EQ(requete.value(0).toInt(), 0) << "a document's mark was written";
-    controle = QSqlDatabase();
-    requete = QSqlQuery();
-    TestDatabase::fermer(QStringLiteral("suspension-controle"));
+    EXPECT_EQ(f->Valeur(QStringLiteral("SELECT DATE_INVENTAIRE FROM ORDANELS WHERE ORDANEL_ID = :O"), valeurs)
+                  .toDate(),
+              QDate(2016, 12, 31));
+    EXPECT_EQ(f->Valeur(QStringLiteral(
+                            "SELECT COUNT(*) FROM EDITES_PIECES WHERE ORDANEL_ID = :O AND EDITEE <> 'O'"),
+                        valeurs)
+                  .toInt(),
+              0)
+        << "a document's mark was written";
 }
 
 } // namespace
