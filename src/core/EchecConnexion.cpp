@@ -15,6 +15,7 @@ enum : int {
     SocketInjoignable = 2002,
     ServeurInjoignable = 2003,
     HoteInconnu = 2005,
+    ServeurParti = 2006,
     ServeurPerdu = 2013,
 };
 
@@ -35,6 +36,7 @@ QString RaisonEchecConnexion(const EMyError& erreur, const TCibleConnexion& cibl
     switch (erreur.ErrorCode()) {
     case SocketInjoignable:
     case ServeurInjoignable:
+    case ServeurParti:
     case ServeurPerdu:
         return QStringLiteral("le serveur de base de données ne répond pas ") + Adresse(cible) +
                QStringLiteral(". Vérifiez qu'il est démarré et joignable depuis ce poste.");

@@ -76,6 +76,9 @@ public:
     static EMyError depuis(const QSqlError& erreur);
 
     int ErrorCode() const { return m_errorCode; }
+    // The client library's error of a connection that no longer reaches its server: gone (2006), or lost
+    // during a statement, the server having given no answer within the connection's delay (2013).
+    bool ConnexionPerdue() const { return m_errorCode == 2006 || m_errorCode == 2013; }
 
 private:
     int m_errorCode;

@@ -1,7 +1,9 @@
 #include "GestionMessages.h"
 
 #include "CodeMessages.h"
+#include "EchecConnexion.h"
 #include "Exceptions.h"
+#include "ModeleModule.h"
 #include "ServerLog.h"
 #include "UGlobals.h"
 
@@ -81,14 +83,38 @@ int entreeErreurServeur(int codeServeur) {
     }
 }
 
+// Where the session's main connection goes, for the reason of a connection lost.
+TCibleConnexion cibleConnexionPrincipale() {
+    const QSqlDatabase connexion = TdmModeleModule::ConnexionPrincipale();
+    TCibleConnexion cible{
+        connexion.hostName(), connexion.port(), {}, connexion.databaseName(), connexion.userName()};
+    const QString socket = QStringLiteral("UNIX_SOCKET=");
+    for (const QString& option : connexion.connectOptions().split(u';'))
+        if (option.startsWith(socket))
+            cible.socket = option.mid(socket.size());
+    return cible;
+}
+
+// The text shown in place of the server's for the database errors a user can meet in normal work: a
+// numbered entry, or for a connection lost (the server no longer answers) the connection error of the
+// start-up with its reason. Empty for the other errors.
+QString texteErreurServeur(const EMyError& erreur) {
+    if (const int entree = entreeErreurServeur(erreur.ErrorCode()))
+        return GetTexteMessage(entree);
+    if (erreur.ConnexionPerdue())
+        return QStringLiteral("Connexion à la BD impossible : ") +
+               RaisonEchecConnexion(erreur, cibleConnexionPrincipale());
+    return {};
+}
+
 // Shows the failure and returns the error's text as the handler leaves it.
 QString signaler(const std::exception& erreur, int message) {
     QString texte = texteErreur(erreur);
     if (typeid(erreur) == typeid(EMyError)) {
         if (message == -1) {
-            const int entree = entreeErreurServeur(static_cast<const EMyError&>(erreur).ErrorCode());
-            if (entree != 0)
-                texte = GetTexteMessage(entree);
+            const QString remplacement = texteErreurServeur(static_cast<const EMyError&>(erreur));
+            if (!remplacement.isEmpty())
+                texte = remplacement;
             AfficherMessage(texte, mtWarning, mbOK);
         } else {
             // An entry without a known text would put its number where the server's explanation was.

@@ -27,9 +27,10 @@ void GetLog(int numero, const QString& detail, const QString& emplacement);
 // The central handler of a failure: shows message `message` (-1: the error's own text as a warning) and
 // logs entry `log` with the error's text as the detail. A database error (exactly EMyError) reported with
 // -1 shows and logs entry 870 for a duplicate key (1062), 871 for a row still referenced (1451) and 872 for
-// a lock wait time-out (1205) or a deadlock (1213) instead of the server's text; reported with a message
-// number, its text becomes that entry's text. The error's text is updated in place (the const overload leaves
-// it as it is). The error is neither raised again nor rolled back: callers roll their transaction back
-// afterwards.
+// a lock wait time-out (1205) or a deadlock (1213) instead of the server's text, and for a connection
+// lost (2006, 2013: the server no longer answers) the start-up's "Connexion à la BD impossible : " with its
+// French reason; reported with a message number, its text becomes that entry's text. The error's text is
+// updated in place (the const overload leaves it as it is). The error is neither raised again nor rolled
+// back: callers roll their transaction back afterwards.
 void GererErreur(std::exception& erreur, int message, const QString& emplacement, int log);
 void GererErreur(const std::exception& erreur, int message, const QString& emplacement, int log);

@@ -11,12 +11,6 @@ namespace {
 const QString DelaiDepasse =
     QStringLiteral("Validation de la transaction impossible : délai d'attente dépassé");
 
-// The client library's errors of a connection that no longer reaches its server: gone (2006), or lost
-// during a statement, the server having given no answer within the connection's delay (2013).
-bool ConnexionPerdue(const EMyError& erreur) {
-    return erreur.ErrorCode() == 2006 || erreur.ErrorCode() == 2013;
-}
-
 } // namespace
 
 bool TdmMain::AvecJournal() const {
@@ -96,7 +90,7 @@ void TdmMain::RollbackTrans() {
             const EMyError erreur = EMyError::depuis(connexion.lastError());
             // The transaction went with the connection: the server rolls it back, and the caller has
             // already reported the failure that lost the connection.
-            if (ConnexionPerdue(erreur))
+            if (erreur.ConnexionPerdue())
                 return;
             throw erreur;
         }

@@ -278,6 +278,10 @@ TEST_F(ServeurSuspendu, LEnregistrementEchoueDansLeDelaiSansRienEcrire) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(rendu - *pause).count(), 30);
     ASSERT_EQ(messages.messages().size(), 1) << messages.textes().join(u'|').toStdString();
     EXPECT_EQ(messages.messages().first().type, mtWarning);
+    EXPECT_TRUE(messages.messages().first().texte.startsWith(
+        QStringLiteral("Connexion à la BD impossible : le serveur de base de données ne répond pas à "
+                       "l'adresse « 127.0.0.1 »")))
+        << messages.messages().first().texte.toStdString();
     EXPECT_FALSE(dmMain->EnTransaction());
     EXPECT_EQ(form.ModalResult(), mrNone);
 

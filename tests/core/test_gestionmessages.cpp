@@ -323,20 +323,34 @@ TEST_F(ErreursServeur, LaVersionConstanteNeModifiePasLErreur) {
 
 // ---- The built-in table -----------------------------------------------------------------------------------
 
-// A lock wait time-out and a deadlock are both another user's change in progress.
-TEST(TableIntegreeEnService, UneErreurDeVerrouSansNumeroMontreLEntree872) {
-    const std::pair<int, const char*> cas[] = {
-        {1205, "Lock wait timeout exceeded; try restarting transaction"},
-        {1213, "Deadlock found when trying to get lock; try restarting transaction"}};
-    for (const auto& [code, texteServeur] : cas) {
-        SCOPED_TRACE(code);
+// The server's errors a user meets in normal work, reported without a message number, are told in French
+// and logged so: a lock wait time-out and a deadlock are both another user's change in progress (entry
+// 872); a connection that no longer reaches its server (no answer within its delay, or already gone) is
+// told as the start-up tells a failed connection, the client library's words left out.
+TEST(TableIntegreeEnService, LesErreursCourantesSansNumeroSontDitesEnFrancais) {
+    const QString entree872 = GetTexteMessage(872);
+    const QString connexionPerdue =
+        QStringLiteral("Connexion à la BD impossible : le serveur de base de données ne répond pas");
+    struct Cas {
+        int code;
+        const char* texteServeur;
+        QString debut; // of the text shown
+        bool complet;  // the text shown is `debut` alone
+    };
+    const Cas cas[] = {
+        {1205, "Lock wait timeout exceeded; try restarting transaction", entree872, true},
+        {1213, "Deadlock found when trying to get lock; try restarting transaction", entree872, true},
+        {2013, "Lost connection to server during query", connexionPerdue, false},
+        {2006, "Server has gone away", connexionPerdue, false}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.code);
         EnregistreurMessages messages;
         EnregistreurJournal journal;
-        EMyError erreur(code, QString::fromLatin1(texteServeur));
+        EMyError erreur(c.code, QString::fromLatin1(c.texteServeur));
         GererErreur(erreur, -1, QStringLiteral("TdmBilan.Initialiser"), -1);
-        const QString entree872 = GetTexteMessage(872);
-        EXPECT_EQ(messages.unique().texte, entree872);
-        EXPECT_EQ(journal.unique().Texte, QStringLiteral("VZAL : ") + entree872);
+        const QString montre = messages.unique().texte;
+        EXPECT_TRUE(c.complet ? montre == c.debut : montre.startsWith(c.debut)) << montre.toStdString();
+        EXPECT_EQ(journal.unique().Texte, QStringLiteral("VZAL : ") + montre);
     }
 }
 
