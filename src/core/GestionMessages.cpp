@@ -67,17 +67,14 @@ QString texteErreur(const std::exception& erreur) {
 }
 
 // The entries shown in place of the server's text for the database errors a user can meet in normal work.
-// A deadlock (1213) is another user's change in progress, as a lock wait time-out (1205) is: the server
-// has rolled the transaction back, and the caller's rollback ends it.
-int entreeErreurServeur(int codeServeur) {
-    switch (codeServeur) {
+int entreeErreurServeur(const EMyError& erreur) {
+    if (erreur.ModificationEnCours())
+        return 872;
+    switch (erreur.ErrorCode()) {
     case 1062:
         return 870;
     case 1451:
         return 871;
-    case 1205:
-    case 1213:
-        return 872;
     default:
         return 0;
     }
@@ -99,7 +96,7 @@ TCibleConnexion cibleConnexionPrincipale() {
 // numbered entry, or for a connection lost (the server no longer answers) the connection error of the
 // start-up with its reason. Empty for the other errors.
 QString texteErreurServeur(const EMyError& erreur) {
-    if (const int entree = entreeErreurServeur(erreur.ErrorCode()))
+    if (const int entree = entreeErreurServeur(erreur))
         return GetTexteMessage(entree);
     if (erreur.ConnexionPerdue())
         return QStringLiteral("Connexion à la BD impossible : ") +

@@ -47,7 +47,7 @@ bool Concurrence(const std::exception& erreur) {
     if (dynamic_cast<const EConcurrence*>(&erreur))
         return true;
     const auto* base = dynamic_cast<const EMyError*>(&erreur);
-    return base && (base->ErrorCode() == 1205 || base->ErrorCode() == 1062);
+    return base && (base->ModificationEnCours() || base->ErrorCode() == 1062);
 }
 
 } // namespace

@@ -273,36 +273,56 @@ TEST_F(ConcordanceImprimee, MarquageSelonLeNiveau) {
 }
 
 // The marking is refused by the server: the print is told as failed (message 453), logged, and the piece
-// stays unprinted.
+// stays unprinted; another user's change in progress (a lock wait time-out, a deadlock) is told as such
+// (message 240).
 TEST_F(ConcordanceImprimee, UnMarquageRefuseEstSignale) {
-    f.Executer(u"UPDATE EDITES_PIECES SET EDITEE = 'N'"_s);
-    f.Entrer(u"0690001A"_s);
-    utilisateur = std::make_unique<TUser>(1, u"ESSAI"_s, QString());
-    utilisateur->ChargerDroits();
-    UtilisateurCourant = utilisateur.get();
-    const ModificationTemporaire refus(
-        u"CREATE TRIGGER essai_refus_marquage BEFORE UPDATE ON EDITES_PIECES FOR EACH ROW"
-        u" SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Marquage refuse par le serveur'"_s,
-        u"DROP TRIGGER IF EXISTS essai_refus_marquage"_s);
-    CadreMdi cadre;
-    EnregistreurMessages messages;
-    EnregistreurJournal journal;
-    OuvrirVisuConcordance(u"Etat de concordance"_s, fmReadWrite);
-    auto* fenetre = ChercherVisu<TfrmVisuConcordance>();
-    ASSERT_NE(fenetre, nullptr);
-    ASSERT_TRUE(fenetre->ActionImprimer->isEnabled());
-    const auto vu = PendantLApercu([](TfrmApercuRapport& apercu) { Cliquer(apercu, u"btImprimer"_s); });
-    fenetre->ActionImprimerExecute();
-    EXPECT_TRUE(*vu);
-    EXPECT_EQ(messages.textes(),
-              QStringList{u"Une erreur est survenue lors de l'édition de l'état de concordance."_s});
-    const LigneJournal ligne = journal.unique();
-    EXPECT_EQ(ligne.Emplacement, u"EditerConcordance"_s);
-    EXPECT_TRUE(ligne.Texte.startsWith(u"VZAL : Erreur lors du rafraîchissement de la grille. : "_s))
-        << ligne.Texte.toStdString();
-    EXPECT_TRUE(ligne.Texte.contains(u"Marquage refuse par le serveur"_s)) << ligne.Texte.toStdString();
-    EXPECT_EQ(Piece17(u"0690001A"_s), u"N"_s);
-    EXPECT_FALSE(dmMain->EnTransaction());
+    struct Cas {
+        const char* nom;
+        const char* signal; // what the server answers the marking
+        const char* detail; // its text, in the log line
+        const char* message;
+    };
+    const Cas cas[] = {
+        {"refus", "SQLSTATE '45000' SET MESSAGE_TEXT = 'Marquage refuse par le serveur'",
+         "Marquage refuse par le serveur",
+         "Une erreur est survenue lors de l'édition de l'état de concordance."},
+        {"interblocage",
+         "SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found when trying to get lock'",
+         "Deadlock found when trying to get lock",
+         "Les informations que vous manipulez ont été modifiées par un autre utilisateur et ne peuvent pas "
+         "être sauvegardées."},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        f.Executer(u"UPDATE EDITES_PIECES SET EDITEE = 'N'"_s);
+        f.Entrer(u"0690001A"_s);
+        utilisateur = std::make_unique<TUser>(1, u"ESSAI"_s, QString());
+        utilisateur->ChargerDroits();
+        UtilisateurCourant = utilisateur.get();
+        const ModificationTemporaire refus(
+            u"CREATE TRIGGER essai_refus_marquage BEFORE UPDATE ON EDITES_PIECES FOR EACH ROW SIGNAL "_s +
+                QString::fromLatin1(c.signal),
+            u"DROP TRIGGER IF EXISTS essai_refus_marquage"_s);
+        CadreMdi cadre;
+        EnregistreurMessages messages;
+        EnregistreurJournal journal;
+        OuvrirVisuConcordance(u"Etat de concordance"_s, fmReadWrite);
+        auto* fenetre = ChercherVisu<TfrmVisuConcordance>();
+        ASSERT_NE(fenetre, nullptr);
+        ASSERT_TRUE(fenetre->ActionImprimer->isEnabled());
+        const auto vu = PendantLApercu([](TfrmApercuRapport& apercu) { Cliquer(apercu, u"btImprimer"_s); });
+        fenetre->ActionImprimerExecute();
+        EXPECT_TRUE(*vu);
+        EXPECT_EQ(messages.textes(), QStringList{QString::fromUtf8(c.message)});
+        const LigneJournal ligne = journal.unique();
+        EXPECT_EQ(ligne.Emplacement, u"EditerConcordance"_s);
+        EXPECT_TRUE(ligne.Texte.startsWith(u"VZAL : Erreur lors du rafraîchissement de la grille. : "_s))
+            << ligne.Texte.toStdString();
+        EXPECT_TRUE(ligne.Texte.contains(QString::fromLatin1(c.detail))) << ligne.Texte.toStdString();
+        EXPECT_EQ(Piece17(u"0690001A"_s), u"N"_s);
+        EXPECT_FALSE(dmMain->EnTransaction());
+        fenetre->close();
+    }
 }
 
 } // namespace
