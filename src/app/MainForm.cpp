@@ -5,7 +5,9 @@
 #include "ApplicationOrdanel.h"
 #include "AssistCharges.h"
 #include "AssistControles.h"
+#include "AssistPrepaSolde67.h"
 #include "AssistProduits.h"
+#include "AssistValidSolde67.h"
 #include "BitBtn.h"
 #include "DetailElemAnalyseFinanciere.h"
 #include "Exceptions.h"
@@ -158,6 +160,8 @@ void TMainForm::CreerActions() {
     Brancher("ActionEtatConcordance", &TMainForm::ActionEtatConcordanceExecute);
     Brancher("ActionEltAnalFin", &TMainForm::ActionEltAnalFinExecute);
     Brancher("ActionTabProvision", &TMainForm::ActionTabProvisionExecute);
+    Brancher("ActionSoldePreparation", &TMainForm::ActionSoldePreparationExecute);
+    Brancher("ActionSoldeValidation", &TMainForm::ActionSoldeValidationExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
@@ -740,6 +744,26 @@ void TMainForm::ActionTabProvisionExecute() {
     // Computed, previewed, marked and committed within the call; failures are reported there.
     TdmTableauProvisions provisions(this);
     provisions.Initialiser(true);
+}
+
+void TMainForm::ActionSoldePreparationExecute() {
+    try {
+        TdmTavoModIB module;
+        if (!module.PieceEditee(EtablissementCourant->Ordanel.Id(), QStringLiteral("6"))) {
+            Avertir(QStringLiteral("Le compte de résultat n'a pas été édité."));
+            return;
+        }
+    } catch (std::exception& erreur) {
+        dmMain->GererErreur(erreur, -1, QStringLiteral("TMainForm.ActionSoldePreparationExecute"), -1);
+        return;
+    }
+    OuvrirAssistPrepaSolde67(QStringLiteral("Assistant de préparation du solde des classes 6 et 7"));
+    ActionActualiserMenusExecute();
+}
+
+void TMainForm::ActionSoldeValidationExecute() {
+    OuvrirAssistValidSolde67(QStringLiteral("Assistant de validation du solde des classes 6 et 7"));
+    ActionActualiserMenusExecute();
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

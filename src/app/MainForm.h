@@ -97,6 +97,8 @@ public:
     void ActionEtatConcordanceExecute();
     void ActionEltAnalFinExecute();
     void ActionTabProvisionExecute();
+    void ActionSoldePreparationExecute();
+    void ActionSoldeValidationExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

@@ -4,12 +4,12 @@
 #include "CPanel.h"
 #include "CurseurSablier.h"
 #include "Exceptions.h"
+#include "PagesAssistant.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
 #include "UdmAssistControles.h"
 #include "UdmMain.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -20,22 +20,6 @@ namespace {
 constexpr int AidePage0 = 41;
 constexpr int AidePage1 = 43;
 constexpr int AidePage2 = 44;
-
-QLabel* Libelle(QWidget* page, const char* nom, const QString& texte, int gauche, int haut, int largeur) {
-    auto* libelle = new QLabel(texte, page);
-    libelle->setObjectName(QString::fromLatin1(nom));
-    libelle->setWordWrap(true);
-    libelle->setGeometry(gauche, haut, largeur, libelle->heightForWidth(largeur));
-    return libelle;
-}
-
-void Trait(QWidget* page, const char* nom, int haut) {
-    auto* trait = new QFrame(page);
-    trait->setObjectName(QString::fromLatin1(nom));
-    trait->setFrameShape(QFrame::HLine);
-    trait->setFrameShadow(QFrame::Sunken);
-    trait->setGeometry(16, haut, 330, 2);
-}
 
 int AideDeLaPage(int page) {
     return page == 0 ? AidePage0 : page == 1 ? AidePage1 : AidePage2;
@@ -59,11 +43,12 @@ TfrmAssistControles::TfrmAssistControles(QWidget* parent) : TfrmModeleAssistant(
 TfrmAssistControles::~TfrmAssistControles() = default;
 
 void TfrmAssistControles::ConstruirePages() {
-    Label1 = Libelle(TabSheet1, "Label1",
-                     QStringLiteral("Cet assistant va vous guider pour effectuer les contrôles préalables au "
-                                    "Ordanel."),
-                     64, 16, 290);
-    Trait(TabSheet1, "Bevel3", 60);
+    Label1 =
+        LibellePage(TabSheet1, "Label1",
+                    QStringLiteral("Cet assistant va vous guider pour effectuer les contrôles préalables au "
+                                   "Ordanel."),
+                    64, 16, 290);
+    TraitPage(TabSheet1, "Bevel3", 60);
     CPanelMessage = new TCPanel(TabSheet1);
     CPanelMessage->setObjectName(QStringLiteral("CPanelMessage"));
     CPanelMessage->setGeometry(16, 66, 330, 84);
@@ -92,8 +77,8 @@ void TfrmAssistControles::ConstruirePages() {
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     pcReception->addTab(TabSheet3, QString());
-    Label3 = Libelle(TabSheet3, "Label3", QStringLiteral("Le résultat des contrôles préalables est : "), 16,
-                     16, 330);
+    Label3 = LibellePage(TabSheet3, "Label3", QStringLiteral("Le résultat des contrôles préalables est : "),
+                         16, 16, 330);
     CPanelResulat = new TCPanel(TabSheet3);
     CPanelResulat->setObjectName(QStringLiteral("CPanelResulat"));
     CPanelResulat->setGeometry(16, 44, 330, 84);
@@ -108,8 +93,9 @@ void TfrmAssistControles::ConstruirePages() {
     rbErreursNonBloquantes = radio("rbErreursNonBloquantes", QStringLiteral("Erreurs non bloquantes"), 32);
     rbErreursBloquantes = radio("rbErreursBloquantes", QStringLiteral("Erreurs bloquantes"), 58);
     rbPasErreur->setChecked(true);
-    Label4 = Libelle(TabSheet3, "Label4",
-                     QStringLiteral("Vous devez imprimer la liste du résultat des contrôles"), 16, 140, 330);
+    Label4 =
+        LibellePage(TabSheet3, "Label4",
+                    QStringLiteral("Vous devez imprimer la liste du résultat des contrôles"), 16, 140, 330);
     btEditer = new TCButton(TabSheet3);
     btEditer->setObjectName(QStringLiteral("btEditer"));
     btEditer->setTypeButton(tbNormal);
@@ -120,18 +106,9 @@ void TfrmAssistControles::ConstruirePages() {
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     pcReception->addTab(TabSheet4, QString());
-    Label5 =
-        Libelle(TabSheet4, "Label5", QStringLiteral("Les contrôles préalables sont terminés."), 16, 16, 330);
-    Trait(TabSheet4, "Bevel2", 60);
-}
-
-void TfrmAssistControles::AnnulerTransaction(const QString& localisation) {
-    try {
-        if (dmMain->EnTransaction())
-            dmMain->RollbackTrans();
-    } catch (std::exception& erreur) {
-        dmMain->GererErreur(erreur, -1, localisation, -1);
-    }
+    Label5 = LibellePage(TabSheet4, "Label5", QStringLiteral("Les contrôles préalables sont terminés."), 16,
+                         16, 330);
+    TraitPage(TabSheet4, "Bevel2", 60);
 }
 
 void TfrmAssistControles::InitialiserPage(int page) {
@@ -148,7 +125,7 @@ void TfrmAssistControles::InitialiserPage(int page) {
                 ok = m_module->ControlerAvantControles();
             } catch (std::exception& erreur) {
                 dmMain->GererErreur(erreur, -1, QStringLiteral("TfrmAssistControles.InitialiserPage"), -1);
-                AnnulerTransaction(QStringLiteral("TfrmAssistControles.InitialiserPage"));
+                AnnulerTransactionAssistant(QStringLiteral("TfrmAssistControles.InitialiserPage"));
                 ok = false;
             }
             CPanelMessage->setVisible(!ok && dmMain->EnTransaction());
@@ -185,7 +162,7 @@ bool TfrmAssistControles::ExecuterControles() {
             sablier.Retablir();
             // The run stops here: reported, rolled back; the wizard can only be closed.
             dmMain->GererErreur(erreur, -1, QStringLiteral("TfrmAssistControles.ControlePage"), -1);
-            AnnulerTransaction(QStringLiteral("TfrmAssistControles.ControlePage"));
+            AnnulerTransactionAssistant(QStringLiteral("TfrmAssistControles.ControlePage"));
             reussi = false;
         }
     }
@@ -221,7 +198,7 @@ void TfrmAssistControles::Executer() {
         // Nothing was stamped: the wizard stays on the verdict, with nothing left to print or stamp.
         EtablissementCourant->Ordanel = avant;
         dmMain->GererErreur(erreur, -1, QStringLiteral("TfrmAssistControles.Executer"), -1);
-        AnnulerTransaction(QStringLiteral("TfrmAssistControles.Executer"));
+        AnnulerTransactionAssistant(QStringLiteral("TfrmAssistControles.Executer"));
         btEnd->setEnabled(false);
         btEditer->setEnabled(false);
         throw EAbort();
@@ -236,10 +213,5 @@ bool TfrmAssistControles::FormCloseQuery() {
 
 void OuvrirAssistControles(const QString& caption) {
     OuvrirAssistant<TfrmAssistControles>(caption);
-    try {
-        if (dmMain->EnTransaction())
-            dmMain->RollbackTrans();
-    } catch (std::exception& erreur) {
-        dmMain->GererErreur(erreur, -1, QStringLiteral("OuvrirAssistControles"), -1);
-    }
+    AnnulerTransactionAssistant(QStringLiteral("OuvrirAssistControles"));
 }

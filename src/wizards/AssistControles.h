@@ -49,8 +49,6 @@ protected:
 private:
     void ConstruirePages();
     bool ExecuterControles();
-    // After a failure already reported: the transaction goes, whatever the connection says.
-    static void AnnulerTransaction(const QString& localisation);
 
     TdmAssistControles* m_module;
     // Set until the controls have run once: entering page 0 then starts the transaction and the
