@@ -39,7 +39,12 @@ protected:
     }
 
     // The program started by the user, who enters the college (first entry answered: stay, recover).
+    // The demo's college is ready to close: its year-end account goes, so that this entry is its first.
     void Demarrer(const QString& utilisateur, const QString& motDePasse) {
+        TestDatabase::executerSql(
+            QStringLiteral("DELETE EP FROM EDITES_PIECES EP JOIN ORDANELS O ON O.ORDANEL_ID = EP.ORDANEL_ID"
+                           " WHERE O.ETABLISSEMENT_ID = '0690002B'; DELETE FROM ORDANELS WHERE "
+                           "ETABLISSEMENT_ID = '0690002B'"));
         m_central = std::make_unique<TdmMain>();
         m_central->dmMainCreate();
         m_fenetre = std::make_unique<TMainForm>();

@@ -10,6 +10,7 @@
 #include "TestDatabase.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
+#include "support/DemarrageEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +31,8 @@ protected:
         TestDatabase::executerSql(QStringLiteral(
             "DELETE FROM EDITES_PIECES; DELETE FROM ORDANELS; UPDATE ETABLISSEMENTS SET NB_UTIL_TAVO = 0"));
         THorloge::Fixer(QDateTime(QDate(2017, 1, 9), QTime(8, 0)));
-        m_central = std::make_unique<TdmMain>();
-        m_central->dmMainCreate();
-        m_fenetre = std::make_unique<TMainForm>();
-        m_fenetre->SetDemandeConnexion([this](QString& nom, QString& secret) {
-            nom = QStringLiteral("ADMIN");
-            secret = QStringLiteral("admin2016");
-            return m_central->VerifierUtilisateur(nom, secret) ? mrOk : mrCancel;
-        });
-        m_fenetre->SetDemandeEtablissement([] {
-            EtablissementCourant->Charger(QStringLiteral("0690002B"));
-            return mrOk;
-        });
         m_messages.repondre({mrNo, mrYes}); // the first entry's questions
-        m_fenetre->FormCreate();
+        DemarrerEnAdmin(m_central, m_fenetre, QStringLiteral("0690002B"));
         m_messages.vider();
     }
     void TearDown() override {

@@ -135,7 +135,9 @@ TEST_F(ObjetsSession, EtablissementIntrouvable) {
 }
 
 TEST_F(ObjetsSession, CompteDeFinDAnnee) {
-    TestDatabase::executerSql(QStringLiteral("INSERT INTO ORDANELS (ORDANEL_ID, ETABLISSEMENT_ID, CONTROLE, "
+    // The test's year-end account takes the place of the demo's.
+    TestDatabase::executerSql(QStringLiteral("DELETE FROM ORDANELS WHERE ETABLISSEMENT_ID = '0690002B'; "
+                                             "INSERT INTO ORDANELS (ORDANEL_ID, ETABLISSEMENT_ID, CONTROLE, "
                                              "SOLDE6_7, SOLDE_MANUEL, DATE_INVENTAIRE, "
                                              "DERNIER_NUMERO_MANDAT, DERNIER_NUMERO_DO) VALUES (4242, "
                                              "'0690002B', 'O', 'N', 'O', '2016-12-31', 17, 0)"));

@@ -287,9 +287,11 @@ INSTANTIATE_TEST_SUITE_P(
         Attente{"PassationsEnCours",
                 "SELECT COUNT(*) FROM kelm2016.PASSATIONS WHERE PASS_GRP_TERM = 'N' AND ? <> ''"},
         // Only the year-end accounts that the demo seeds exist (the annex budget closed as far as the
-        // balance sheet, the agency and 0690003C stamped); the others are entered for the first time.
-        Attente{"OrdanelDejaCree", "SELECT COUNT(*) FROM kelm2016.ORDANELS WHERE ETABLISSEMENT_ID = ? "
-                                   "AND ETABLISSEMENT_ID NOT IN ('0690004D', '0690001A', '0690003C')"}),
+        // balance sheet, the agency and 0690003C stamped, the college 0690002B ready to close); the others
+        // are entered for the first time.
+        Attente{"OrdanelDejaCree",
+                "SELECT COUNT(*) FROM kelm2016.ORDANELS WHERE ETABLISSEMENT_ID = ? "
+                "AND ETABLISSEMENT_ID NOT IN ('0690004D', '0690001A', '0690002B', '0690003C')"}),
     [](const ::testing::TestParamInfo<Attente>& cas) { return std::string(cas.param.nom); });
 
 // The annex budget's treasury and liaison are mirrored by its support: the concordance balances. The

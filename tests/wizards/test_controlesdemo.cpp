@@ -165,7 +165,7 @@ TEST_F(TableDesControles, DemoYear) {
     EXPECT_EQ(comptes.at(0).OperationsDebit, M("120.45"));
 }
 
-// The demo seeds the year-end accounts of the annex budget, the agency and a college with the controls
+// The demo seeds the year-end accounts of the annex budget, the agency and two colleges with the controls
 // stamped: a run of the controls now stamps exactly the same.
 TEST_F(TableDesControles, TheSeededStampsAreWhatTheControlsStamp) {
     const auto ordanel = [this](const QString& etablissement) {
@@ -182,7 +182,7 @@ TEST_F(TableDesControles, TheSeededStampsAreWhatTheControlsStamp) {
                             .toString();
         return colonnes;
     };
-    for (const char* id : {"0690004D", "0690001A", "0690003C"}) {
+    for (const char* id : {"0690004D", "0690001A", "0690002B", "0690003C"}) {
         const QString etablissement = QString::fromLatin1(id);
         SCOPED_TRACE(id);
         const QStringList seme = ordanel(etablissement);

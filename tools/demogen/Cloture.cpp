@@ -2,79 +2,15 @@
 
 #include "Annee.h"
 #include "Familles.h"
+#include "Solde67.h"
 
 namespace {
 
-const QString Cloture = QStringLiteral("VZ");
-const QString Excedent = QStringLiteral("120");
-const QString Deficit = QStringLiteral("129");
-const QString ReferenceSolde = QStringLiteral("Solde du compte");
-
 // The establishments whose closing has gone as far as the balance sheet: the annex budget (whose header
-// names its support). The others stay as before their first entry, but those of EtatsOrdanel.cpp.
+// names its support). The others stay as before their first entry, but the colleges ready to close
+// (Solde67.h) and those of EtatsOrdanel.cpp.
 bool Close(const Etablissement& e) {
     return e.typeStructure == 3;
-}
-
-struct LigneSolde {
-    QString numero;
-    Montant debit;
-    Montant credit;
-};
-
-// What the closing wizards leave: the proposals committed by the preparation, then the entries that
-// the validation copied from them into the ledger, dated the last day of the year.
-void ecrireEcriture(Annee& annee, const Etablissement& e, int ordanel, int numero, const QString& libelle,
-                    const std::vector<LigneSolde>& lignes) {
-    const QDate jour = Annee::date(12, 31);
-    const int proposition = annee.nouvelId();
-    annee.sortie
-        .table(Annee::baseAnnuelle(), QStringLiteral("ECRITURES_SOLDES"),
-               {QStringLiteral("ECRITURE_SOLDE_ID"), QStringLiteral("ORDANEL_ID"), QStringLiteral("NUMERO"),
-                QStringLiteral("DATE_ECRITURE")})
-        .ligne({proposition, ordanel, numero, jour});
-    Table& lignesProposees =
-        annee.sortie.table(Annee::baseAnnuelle(), QStringLiteral("LIGNES_ECRITURES_SOLDES"),
-                           {QStringLiteral("LIGNE_ECRITURE_SOLDE_ID"), QStringLiteral("ECRITURE_SOLDE_ID"),
-                            QStringLiteral("COMPTE_CG_ID"), QStringLiteral("NUMERO_LIGNE"),
-                            QStringLiteral("REFERENCE"), QStringLiteral("DEBIT"), QStringLiteral("CREDIT")});
-    GrandLivre& livre = annee.grandLivre;
-    livre.ouvrir(e.id, Cloture, jour, libelle);
-    int numeroLigne = 0;
-    for (const LigneSolde& l : lignes) {
-        lignesProposees.ligne({annee.nouvelId(), proposition, annee.compteCg(e.id, l.numero), ++numeroLigne,
-                               ReferenceSolde, l.debit.estNul() ? Valeur(std::nullopt) : Valeur(l.debit),
-                               l.credit.estNul() ? Valeur(std::nullopt) : Valeur(l.credit)});
-        livre.debit(l.numero, l.debit, ReferenceSolde);
-        livre.credit(l.numero, l.credit, ReferenceSolde);
-    }
-    livre.clore();
-}
-
-// The class 6 and 7 accounts balanced into the year's result: the debit balances against the result
-// account first, then the credit balances.
-void solderClasses67(Annee& annee, const Etablissement& e, int ordanel) {
-    std::vector<LigneSolde> debiteurs;
-    std::vector<LigneSolde> crediteurs;
-    Montant totalDebiteurs;
-    Montant totalCrediteurs;
-    for (const QString& numero : annee.grandLivre.comptes(e.id)) {
-        if (!numero.startsWith(u'6') && !numero.startsWith(u'7'))
-            continue;
-        const Montant solde = annee.grandLivre.solde(e.id, numero);
-        if (solde > Montant()) {
-            debiteurs.push_back({numero, Montant(), solde});
-            totalDebiteurs += solde;
-        } else if (solde < Montant()) {
-            crediteurs.push_back({numero, -solde, Montant()});
-            totalCrediteurs -= solde;
-        }
-    }
-    const QString resultat = totalCrediteurs > totalDebiteurs ? Excedent : Deficit;
-    debiteurs.insert(debiteurs.begin(), {resultat, totalDebiteurs, Montant()});
-    crediteurs.push_back({resultat, Montant(), totalCrediteurs});
-    ecrireEcriture(annee, e, ordanel, 1, QStringLiteral("Solde des comptes de charges"), debiteurs);
-    ecrireEcriture(annee, e, ordanel, 2, QStringLiteral("Solde des comptes de produits"), crediteurs);
 }
 
 } // namespace
@@ -131,10 +67,17 @@ void ecrireOrdanel(Annee& annee, const Etablissement& e, int ordanel, SoldeOrdan
 
 void genererCloture(Annee& annee) {
     for (const Etablissement& e : annee.etablissements) {
-        if (!Close(e))
-            continue;
-        const int ordanel = annee.nouvelId();
-        solderClasses67(annee, e, ordanel);
-        ecrireOrdanel(annee, e, ordanel, SoldeOrdanel::Validation);
+        if (Close(e)) {
+            // Prepared and validated on the last day of the year.
+            const int ordanel = annee.nouvelId();
+            const auto propositions = propositionsSolde67(annee, e);
+            ecrirePropositionsSolde67(annee, e, ordanel, propositions, Annee::date(12, 31));
+            validerPropositionsSolde67(annee, e, propositions, Annee::date(12, 31));
+            ecrireOrdanel(annee, e, ordanel, SoldeOrdanel::Validation);
+        } else if (pretACloturer(e)) {
+            const int ordanel = annee.nouvelId();
+            ecrireOrdanel(annee, e, ordanel, SoldeOrdanel::NonSolde);
+            marquerCompteResultatEdite(annee, ordanel);
+        }
     }
 }

@@ -164,8 +164,11 @@ void GrandLivre::terminer() {
         }
         const QDate validation = std::min(e.date.addDays(2), Annee::date(12, 31));
         const bool ouverture = e.origine == QStringLiteral("BE");
+        // The class 6 and 7 closing entries as the validation writes them: no draft, no label.
+        const bool cloture = e.origine == QStringLiteral("VZ");
         ecritures.ligne({e.id, e.etablissement, journal, QString(e.valeurs), ouverture ? "O" : "N",
-                         e.date.month(), e.date, ++numero, validation, e.origine, e.libelle});
+                         cloture ? 0 : e.date.month(), e.date, ++numero, validation, e.origine,
+                         cloture ? Valeur(std::nullopt) : Valeur(e.libelle)});
     }
     for (const auto& [cle, j] : parMois)
         journaux.ligne({j.id, std::get<0>(cle), QString(std::get<1>(cle)), j.total});
