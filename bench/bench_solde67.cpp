@@ -11,6 +11,7 @@
 // distribution, "VZ-Ecritures solde 6-7".
 
 #include "MedianeBench.h"
+#include "OptionsDocument.h"
 #include "SessionBench.h"
 
 #include "MessageKelm.h"
@@ -86,18 +87,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    int repetitions = 20;
-    QString etablissement;
-    QString pdf;
-    const QStringList arguments = application.arguments();
-    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments.at(i) == QLatin1String("--repetitions"))
-            repetitions = std::max(1, arguments.at(i + 1).toInt());
-        else if (arguments.at(i) == QLatin1String("--etablissement"))
-            etablissement = arguments.at(i + 1);
-        else if (arguments.at(i) == QLatin1String("--pdf"))
-            pdf = arguments.at(i + 1);
-    }
+    const auto options = LireOptionsDocument("bench_solde67");
+    if (!options)
+        return 2;
+    const int repetitions = options->Repetitions;
+    QString etablissement = options->Etablissement;
+    const QString pdf = options->Pdf;
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     TMessagesMuets messages;
