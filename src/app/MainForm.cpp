@@ -3,8 +3,10 @@
 #include "About.h"
 #include "Aide.h"
 #include "ApplicationOrdanel.h"
+#include "AssistBalanceValGen.h"
 #include "AssistCharges.h"
 #include "AssistControles.h"
+#include "AssistExecutionBudget.h"
 #include "AssistProduits.h"
 #include "BitBtn.h"
 #include "DetailElemAnalyseFinanciere.h"
@@ -20,6 +22,7 @@
 #include "UActionsMain.h"
 #include "UGlobals.h"
 #include "UUtils.h"
+#include "UdmAssistBalanceValIna.h"
 #include "UdmAssistControles.h"
 #include "UdmBilan.h"
 #include "UdmEtatMenus.h"
@@ -158,6 +161,9 @@ void TMainForm::CreerActions() {
     Brancher("ActionEtatConcordance", &TMainForm::ActionEtatConcordanceExecute);
     Brancher("ActionEltAnalFin", &TMainForm::ActionEltAnalFinExecute);
     Brancher("ActionTabProvision", &TMainForm::ActionTabProvisionExecute);
+    Brancher("ActionBalValGen", &TMainForm::ActionBalValGenExecute);
+    Brancher("ActionBalValInactives", &TMainForm::ActionBalValInactivesExecute);
+    Brancher("ActionExecBudget", &TMainForm::ActionExecBudgetExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
@@ -740,6 +746,26 @@ void TMainForm::ActionTabProvisionExecute() {
     // Computed, previewed, marked and committed within the call; failures are reported there.
     TdmTableauProvisions provisions(this);
     provisions.Initialiser(true);
+}
+
+void TMainForm::ActionBalValGenExecute() {
+    OuvrirAssistant<TfrmAssistBalanceValGen>(
+        QStringLiteral("Assistant d'édition de la balance des valeurs générales"));
+}
+
+void TMainForm::ActionBalValInactivesExecute() {
+    // Printed and marked within the call; the module goes with it.
+    try {
+        TdmAssistBalanceValIna balance(this);
+        balance.ImprimerPiece8(false);
+    } catch (std::exception& erreur) {
+        dmMain->GererErreur(erreur, -1, QStringLiteral("TMainForm.ActionBalValInactivesExecute"), 749);
+    }
+}
+
+void TMainForm::ActionExecBudgetExecute() {
+    OuvrirAssistant<TfrmAssistExecutionBudget>(
+        QStringLiteral("Assistant d'édition de l'exécution du budget"));
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

@@ -97,6 +97,9 @@ public:
     void ActionEtatConcordanceExecute();
     void ActionEltAnalFinExecute();
     void ActionTabProvisionExecute();
+    void ActionBalValGenExecute();
+    void ActionBalValInactivesExecute();
+    void ActionExecBudgetExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();
