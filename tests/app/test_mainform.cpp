@@ -346,7 +346,10 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionDevProduits"),
                                      QStringLiteral("ActionEtatConcordance"),
                                      QStringLiteral("ActionEltAnalFin"),
-                                     QStringLiteral("ActionTabProvision")};
+                                     QStringLiteral("ActionTabProvision"),
+                                     QStringLiteral("ActionBalValGen"),
+                                     QStringLiteral("ActionBalValInactives"),
+                                     QStringLiteral("ActionExecBudget")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);
