@@ -3,8 +3,10 @@
 #include "About.h"
 #include "Aide.h"
 #include "ApplicationOrdanel.h"
+#include "AssistBalanceValGen.h"
 #include "AssistCharges.h"
 #include "AssistControles.h"
+#include "AssistExecutionBudget.h"
 #include "AssistPrepaSolde67.h"
 #include "AssistProduits.h"
 #include "AssistValidSolde67.h"
@@ -22,6 +24,7 @@
 #include "UActionsMain.h"
 #include "UGlobals.h"
 #include "UUtils.h"
+#include "UdmAssistBalanceValIna.h"
 #include "UdmAssistControles.h"
 #include "UdmBilan.h"
 #include "UdmEtatMenus.h"
@@ -162,6 +165,9 @@ void TMainForm::CreerActions() {
     Brancher("ActionTabProvision", &TMainForm::ActionTabProvisionExecute);
     Brancher("ActionSoldePreparation", &TMainForm::ActionSoldePreparationExecute);
     Brancher("ActionSoldeValidation", &TMainForm::ActionSoldeValidationExecute);
+    Brancher("ActionBalValGen", &TMainForm::ActionBalValGenExecute);
+    Brancher("ActionBalValInactives", &TMainForm::ActionBalValInactivesExecute);
+    Brancher("ActionExecBudget", &TMainForm::ActionExecBudgetExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
@@ -764,6 +770,26 @@ void TMainForm::ActionSoldePreparationExecute() {
 void TMainForm::ActionSoldeValidationExecute() {
     OuvrirAssistValidSolde67(QStringLiteral("Assistant de validation du solde des classes 6 et 7"));
     ActionActualiserMenusExecute();
+}
+
+void TMainForm::ActionBalValGenExecute() {
+    OuvrirAssistant<TfrmAssistBalanceValGen>(
+        QStringLiteral("Assistant d'édition de la balance des valeurs générales"));
+}
+
+void TMainForm::ActionBalValInactivesExecute() {
+    // Printed and marked within the call; the module goes with it.
+    try {
+        TdmAssistBalanceValIna balance(this);
+        balance.ImprimerPiece8(false);
+    } catch (std::exception& erreur) {
+        dmMain->GererErreur(erreur, -1, QStringLiteral("TMainForm.ActionBalValInactivesExecute"), 749);
+    }
+}
+
+void TMainForm::ActionExecBudgetExecute() {
+    OuvrirAssistant<TfrmAssistExecutionBudget>(
+        QStringLiteral("Assistant d'édition de l'exécution du budget"));
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

@@ -99,6 +99,9 @@ public:
     void ActionTabProvisionExecute();
     void ActionSoldePreparationExecute();
     void ActionSoldeValidationExecute();
+    void ActionBalValGenExecute();
+    void ActionBalValInactivesExecute();
+    void ActionExecBudgetExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

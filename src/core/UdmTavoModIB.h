@@ -205,6 +205,10 @@ public:
     Montant MontantLiquidations(const TValeursJointure& filtre, bool controleExtournes);
     Montant MontantMandatsExtournes(const TValeursJointure& filtre);
     Montant MontantReversements(const TValeursJointure& filtre);
+    // The six amounts of each reading by key, every reading in one round trip: SERVICE_ID (as text) or
+    // number -> amounts; a key without any line is absent.
+    QList<QHash<QString, TMontantsBudget>>
+    MontantsBudgetParCle(const QList<TLectureMontantsBudget>& lectures);
     // Net receipts minus net charges: -1 the general and special services, -2 the special services, any
     // other value that service (-3 the expense services).
     Montant ResultatExecutionBudgetaire(int service);

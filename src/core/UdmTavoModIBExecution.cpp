@@ -66,8 +66,8 @@ public:
     // A branch whose source is restricted to the establishment by an index of its own, followed by the
     // joins of its filter.
     void Branche(int jeu, TGenre genre, int numero, const QString& premier, const QString& second,
-                 const QString& source, const QString& jointures) {
-        m_branches << Entete(jeu, genre, numero) +
+                 const QString& source, const QString& jointures, const QString& cle = Sans) {
+        m_branches << Entete(jeu, genre, numero, cle) +
                           QStringLiteral("%1 AS M1, %2 AS M2 ")
                               .arg(SommeSql(premier),
                                    second.isEmpty() ? QStringLiteral("0") : SommeSql(second)) +
@@ -80,7 +80,7 @@ public:
     // establishment's lines through the covering indexes of db/schema.sql, then a few hundred look-ups).
     void BrancheParImputation(int jeu, TGenre genre, int numero, const QString& premier,
                               const QString& second, const QString& source, const QString& alias,
-                              const QString& jointures) {
+                              const QString& jointures, const QString& cle = Sans) {
         if (jointures.isEmpty()) {
             Branche(jeu, genre, numero, premier, second, source, jointures);
             return;
@@ -90,7 +90,7 @@ public:
                 .arg(alias, premier,
                      second.isEmpty() ? QString() : QStringLiteral(", SUM(%1) AS M2").arg(second)) +
             source + QStringLiteral(" GROUP BY %1.IMPUTATION_ID) ").arg(alias);
-        m_branches << Entete(jeu, genre, numero) +
+        m_branches << Entete(jeu, genre, numero, cle) +
                           QStringLiteral("%1 AS M1, %2 AS M2 FROM ")
                               .arg(SommeSql(AliasParImputation + QStringLiteral(".M1")),
                                    second.isEmpty() ? QStringLiteral("0")
@@ -102,26 +102,42 @@ public:
         const auto requete =
             m_module.OuvrirRequeteBudget(m_branches.join(QStringLiteral(" UNION ALL ")), m_parametres);
         while (requete->next()) {
+            const int jeu = requete->value(0).toInt();
             const auto genre = static_cast<TGenre>(requete->value(1).toInt());
-            m_sommes[{requete->value(0).toInt(), genre}] +=
-                Valeur(genre, MontantColonne(*requete, 3), MontantColonne(*requete, 4));
+            const Montant valeur = Valeur(genre, MontantColonne(*requete, 4), MontantColonne(*requete, 5));
+            m_sommes[{jeu, genre}] += valeur;
+            if (!requete->isNull(3))
+                m_sommesParCle[{jeu, requete->value(3).toString()}][genre] += valeur;
         }
     }
 
     Montant Somme(int jeu, TGenre genre) const { return m_sommes.value({jeu, genre}); }
+    // The sums of a set read by key (CleBudget), each kind by itself.
+    QHash<QString, QHash<int, Montant>> SommesParCle(int jeu) const {
+        QHash<QString, QHash<int, Montant>> sommes;
+        for (auto it = m_sommesParCle.cbegin(); it != m_sommesParCle.cend(); ++it)
+            if (it.key().first == jeu)
+                sommes.insert(it.key().second, it.value());
+        return sommes;
+    }
+
+    // The key column of a branch that is not read by key.
+    static inline const QString Sans = QStringLiteral("NULL");
 
 private:
-    static QString Entete(int jeu, TGenre genre, int numero) {
-        return QStringLiteral("SELECT %1 AS JEU, %2 AS GENRE, %3 AS BRANCHE, ")
+    static QString Entete(int jeu, TGenre genre, int numero, const QString& cle) {
+        return QStringLiteral("SELECT %1 AS JEU, %2 AS GENRE, %3 AS BRANCHE, %4 AS CLE, ")
             .arg(jeu)
             .arg(int(genre))
-            .arg(numero);
+            .arg(numero)
+            .arg(cle);
     }
 
     const TdmTavoModIB& m_module;
     TParametresSql m_parametres;
     QStringList m_branches;
     QMap<QPair<int, int>, Montant> m_sommes;
+    QHash<QPair<int, QString>, QHash<int, Montant>> m_sommesParCle;
 };
 
 // A budget filter, and the service types whose amounts are summed type by type (each type's rows kept
@@ -129,7 +145,23 @@ private:
 struct TFiltreBudget {
     TValeursJointure Valeurs;
     QStringList Types;
+    // Read by service, or by budget account number among Numeros, rather than in one sum.
+    TCleMontantsBudget Cle = TCleMontantsBudget::Aucune;
+    QStringList Numeros;
 };
+
+// The key column of a filter read by key.
+QString CleBudget(const TFiltreBudget& filtre) {
+    switch (filtre.Cle) {
+    case TCleMontantsBudget::Service:
+        return QStringLiteral("IMP.SERVICE_ID");
+    case TCleMontantsBudget::Numero:
+        return QStringLiteral("CRN.NUMERO");
+    case TCleMontantsBudget::Aucune:
+        break;
+    }
+    return TSommesBudget::Sans;
+}
 
 // The joins of a budget filter after the lines summed by imputation; the filter's values are bound under
 // names ending with the set's number. With service types, the branch ends grouped by type.
@@ -140,7 +172,8 @@ QString JointuresBudget(const TFiltreBudget& filtreBudget, int jeu, TParametresS
     const bool types = !filtreBudget.Types.isEmpty();
     const bool racine = !filtre.Racine.isEmpty();
     const bool numero = !filtre.Numero.isEmpty();
-    if (!(service || typeService || types || racine || numero))
+    const bool parCle = filtreBudget.Cle != TCleMontantsBudget::Aucune;
+    if (!(service || typeService || types || racine || numero || parCle))
         return {};
     const auto parametre = [&](const QString& nom, const QVariant& valeur) {
         const QString marque = QStringLiteral(":%1_%2").arg(nom).arg(jeu);
@@ -184,8 +217,21 @@ QString JointuresBudget(const TFiltreBudget& filtreBudget, int jeu, TParametresS
         sql += QStringLiteral(" JOIN COMPTES_REFERENCES CR ON CR.COMPTE_REFERENCE_ID = C.COMPTE_REFERENCE_ID"
                               " AND CR.NUMERO = ") +
                parametre(QStringLiteral("NUMERO"), filtre.Numero);
+    if (filtreBudget.Cle == TCleMontantsBudget::Numero) {
+        QStringList marques;
+        for (qsizetype i = 0; i < filtreBudget.Numeros.size(); ++i)
+            marques << parametre(QStringLiteral("NUMERO_%1").arg(i), filtreBudget.Numeros.at(i));
+        // No number: no line.
+        sql +=
+            QStringLiteral(" JOIN COMPTES CN ON CN.COMPTE_ID = IMP.COMPTE_ID"
+                           " JOIN COMPTES_REFERENCES CRN ON CRN.COMPTE_REFERENCE_ID = CN.COMPTE_REFERENCE_ID"
+                           " AND CRN.NUMERO IN (%1)")
+                .arg(marques.isEmpty() ? QStringLiteral("NULL") : marques.join(QStringLiteral(", ")));
+    }
     if (types)
         sql += QStringLiteral(" GROUP BY SRE.TYPE_SERVICE");
+    else if (parCle)
+        sql += QStringLiteral(" GROUP BY ") + CleBudget(filtreBudget);
     return sql;
 }
 
@@ -217,21 +263,21 @@ void AjouterRecettes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre
     sommes.BrancheParImputation(jeu, Recettes, 0, montant, reimpute,
                                 QStringLiteral("FROM RECETTES_IMPUTATIONS RCI") + saisies +
                                     QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL") + controle,
-                                QStringLiteral("RCI"), jointures);
+                                QStringLiteral("RCI"), jointures, CleBudget(filtre));
     sommes.BrancheParImputation(
         jeu, Recettes, 1, montant, reimpute,
         QStringLiteral("FROM RECETTES_IMPUTATIONS RCI"
                        " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = RCI.REIMPUTATION_ID"
                        " AND RIP.REJET_ID IS NULL") +
             saisies + controle,
-        QStringLiteral("RCI"), jointures);
+        QStringLiteral("RCI"), jointures, CleBudget(filtre));
     sommes.BrancheParImputation(
         jeu, Recettes, 2, QStringLiteral("MEM.MONTANT"), {},
         QStringLiteral("FROM MEMOIRES MEM"
                        " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = MEM.ORDRE_RECETTES_ID"
                        " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
             OrdreRetenu(QStringLiteral("ORC")),
-        QStringLiteral("MEM"), jointures);
+        QStringLiteral("MEM"), jointures, CleBudget(filtre));
     sommes.BrancheParImputation(
         jeu, Recettes, 3, QStringLiteral("RCM.MONTANT"), {},
         QStringLiteral("FROM RECTIFS_MEMOIRE RCM"
@@ -239,7 +285,7 @@ void AjouterRecettes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre
             OrdreRetenu(QStringLiteral("ORC")) +
             QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
                            " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-        QStringLiteral("MEM"), jointures);
+        QStringLiteral("MEM"), jointures, CleBudget(filtre));
     sommes.BrancheParImputation(
         jeu, Recettes, 4, QStringLiteral("FACT.MONTANT"), {},
         QStringLiteral("FROM FACTURES_EXT FACT"
@@ -248,7 +294,7 @@ void AjouterRecettes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre
             OrdreRetenu(QStringLiteral("ORC")) +
             QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
                            " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"),
-        QStringLiteral("RI"), jointures);
+        QStringLiteral("RI"), jointures, CleBudget(filtre));
 }
 
 void AjouterRecettesExtournees(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
@@ -256,7 +302,8 @@ void AjouterRecettesExtournees(TSommesBudget& sommes, int jeu, const TFiltreBudg
                                 QStringLiteral("FROM RECETTES_EXTOURNES REX"
                                                " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REX.RECEPTION_ID"
                                                " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                                QStringLiteral("REX"), JointuresBudget(filtre, jeu, sommes.Parametres()));
+                                QStringLiteral("REX"), JointuresBudget(filtre, jeu, sommes.Parametres()),
+                                CleBudget(filtre));
 }
 
 void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
@@ -269,13 +316,13 @@ void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TFiltreBudget& fil
                                 QStringLiteral("FROM ANNULS_RECETTES_SAISIES ARS") +
                                     ordre.arg(QStringLiteral("ARS")) +
                                     QStringLiteral(" AND ARS.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                                QStringLiteral("ARS"), jointures);
+                                QStringLiteral("ARS"), jointures, CleBudget(filtre));
     sommes.BrancheParImputation(jeu, Annulations, 1, QStringLiteral("RCM.MONTANT"), {},
                                 QStringLiteral("FROM RECTIFS_MEMOIRE RCM") +
                                     ordre.arg(QStringLiteral("RCM")) +
                                     QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
                                                    " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                                QStringLiteral("MEM"), jointures);
+                                QStringLiteral("MEM"), jointures, CleBudget(filtre));
     sommes.BrancheParImputation(
         jeu, Annulations, 2, QStringLiteral("AE.MONTANT"), {},
         QStringLiteral("FROM AVOIRS_EXT AE"
@@ -283,7 +330,7 @@ void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TFiltreBudget& fil
                        " JOIN FACTURES_EXT FACT ON FACT.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"
                        " AND FACT.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
             ordre.arg(QStringLiteral("AE")),
-        QStringLiteral("RI"), jointures);
+        QStringLiteral("RI"), jointures, CleBudget(filtre));
 }
 
 void AjouterLiquidations(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre,
@@ -298,13 +345,13 @@ void AjouterLiquidations(TSommesBudget& sommes, int jeu, const TFiltreBudget& fi
     const QString reimpute = QStringLiteral("LQI.MONTANT_REIMPUTE");
     sommes.BrancheParImputation(jeu, Liquidations, 0, montant, reimpute,
                                 source + QStringLiteral(" AND LQI.REIMPUTATION_ID IS NULL"),
-                                QStringLiteral("LQI"), jointures);
+                                QStringLiteral("LQI"), jointures, CleBudget(filtre));
     sommes.BrancheParImputation(
         jeu, Liquidations, 1, montant, reimpute,
         source + QStringLiteral(" AND LQI.REIMPUTATION_ID IS NOT NULL"
                                 " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = LQI.REIMPUTATION_ID"
                                 " AND RIP.REJET_ID IS NULL"),
-        QStringLiteral("LQI"), jointures);
+        QStringLiteral("LQI"), jointures, CleBudget(filtre));
 }
 
 void AjouterMandatsExtournes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
@@ -312,7 +359,8 @@ void AjouterMandatsExtournes(TSommesBudget& sommes, int jeu, const TFiltreBudget
                                 QStringLiteral("FROM MANDATS_EXTOURNES MEX"
                                                " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = MEX.RECEPTION_ID"
                                                " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                                QStringLiteral("MEX"), JointuresBudget(filtre, jeu, sommes.Parametres()));
+                                QStringLiteral("MEX"), JointuresBudget(filtre, jeu, sommes.Parametres()),
+                                CleBudget(filtre));
 }
 
 // A refund counts once its order exists and is not rejected, issued or not.
@@ -322,14 +370,14 @@ void AjouterReversements(TSommesBudget& sommes, int jeu, const TFiltreBudget& fi
         QStringLiteral("FROM REVERSEMENTS REV"
                        " JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID"
                        " AND REV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ORV.REJET_ID IS NULL"),
-        QStringLiteral("REV"), JointuresBudget(filtre, jeu, sommes.Parametres()));
+        QStringLiteral("REV"), JointuresBudget(filtre, jeu, sommes.Parametres()), CleBudget(filtre));
 }
 
 // One amount of one filter.
 Montant MontantBudget(const TdmTavoModIB& module, TGenre genre, const TValeursJointure& filtre,
                       const std::function<void(TSommesBudget&, int, const TFiltreBudget&)>& ajouter) {
     TSommesBudget sommes(module);
-    ajouter(sommes, 0, {filtre, {}});
+    ajouter(sommes, 0, {filtre, {}, TCleMontantsBudget::Aucune, {}});
     sommes.Lire();
     return sommes.Somme(0, genre);
 }
@@ -364,6 +412,38 @@ Montant TdmTavoModIB::MontantMandatsExtournes(const TValeursJointure& filtre) {
 
 Montant TdmTavoModIB::MontantReversements(const TValeursJointure& filtre) {
     return MontantBudget(*this, Reversements, filtre, AjouterReversements);
+}
+
+QList<QHash<QString, TMontantsBudget>>
+TdmTavoModIB::MontantsBudgetParCle(const QList<TLectureMontantsBudget>& lectures) {
+    TSommesBudget sommes(*this);
+    for (qsizetype jeu = 0; jeu < lectures.size(); ++jeu) {
+        const TLectureMontantsBudget& lecture = lectures.at(jeu);
+        TFiltreBudget filtre;
+        filtre.Cle = lecture.Cle;
+        filtre.Numeros = lecture.Numeros;
+        const int j = static_cast<int>(jeu);
+        AjouterRecettes(sommes, j, filtre, lecture.ControleExtournes);
+        AjouterRecettesExtournees(sommes, j, filtre);
+        AjouterAnnulations(sommes, j, filtre);
+        AjouterLiquidations(sommes, j, filtre, lecture.ControleExtournes);
+        AjouterMandatsExtournes(sommes, j, filtre);
+        AjouterReversements(sommes, j, filtre);
+    }
+    sommes.Lire();
+    QList<QHash<QString, TMontantsBudget>> resultats;
+    for (qsizetype jeu = 0; jeu < lectures.size(); ++jeu) {
+        QHash<QString, TMontantsBudget> parCle;
+        const auto lues = sommes.SommesParCle(static_cast<int>(jeu));
+        for (auto it = lues.cbegin(); it != lues.cend(); ++it) {
+            const QHash<int, Montant>& s = it.value();
+            parCle.insert(it.key(),
+                          {s.value(Recettes), s.value(RecettesExtournees), s.value(Annulations),
+                           s.value(Liquidations), s.value(MandatsExtournes), s.value(Reversements)});
+        }
+        resultats << parCle;
+    }
+    return resultats;
 }
 
 Montant TdmTavoModIB::ResultatExecutionBudgetaire(int service) {

@@ -3,6 +3,7 @@
 #include "Montant.h"
 
 #include <QString>
+#include <QStringList>
 
 // Carriers of the shared accounting computations of the report-module base (TdmTavoModIB).
 
@@ -20,6 +21,28 @@ struct TValeursJointure {
     // TYPE_SERVICE of the reference service ('G', 'S', any other for capital operations), or "Ref"
     // followed by a SERVICE_REFERENCE_ID.
     QString TypeService;
+};
+
+// How a reading of budget amounts is keyed: one sum, by service (SERVICE_ID), or by the number of the
+// budget reference account.
+enum class TCleMontantsBudget { Aucune, Service, Numero };
+
+// A reading of the six budget amounts of every service of the establishment, or of every budget account
+// number of Numeros, each key as a filter of that one service (or number) gives them.
+struct TLectureMontantsBudget {
+    TCleMontantsBudget Cle = TCleMontantsBudget::Service;
+    QStringList Numeros;
+    bool ControleExtournes = false;
+};
+
+// The six budget amounts of one key (MontantRecettes ... MontantReversements).
+struct TMontantsBudget {
+    Montant Recettes;
+    Montant RecettesExtournees;
+    Montant Annulations;
+    Montant Liquidations;
+    Montant MandatsExtournes;
+    Montant Reversements;
 };
 
 // Which accounts a ledger selection reads.

@@ -348,7 +348,10 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionEltAnalFin"),
                                      QStringLiteral("ActionTabProvision"),
                                      QStringLiteral("ActionSoldePreparation"),
-                                     QStringLiteral("ActionSoldeValidation")};
+                                     QStringLiteral("ActionSoldeValidation"),
+                                     QStringLiteral("ActionBalValGen"),
+                                     QStringLiteral("ActionBalValInactives"),
+                                     QStringLiteral("ActionExecBudget")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);

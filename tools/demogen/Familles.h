@@ -26,6 +26,9 @@ void genererExecution(Annee& annee);
 // short codes, the invoice paying last year's reversed charges to pay (extourne, with an overrun), a
 // mandate partly re-imputed to another service, a memo that takes receipts above their forecast.
 void genererDeveloppements(Annee& annee);
+// What the trial balances show beyond the execution: subdivisions of one reference account never merged
+// (in credit on both at the agency, of opposite signs elsewhere), and deposits received and paid.
+void genererBalances(Annee& annee);
 // Figures of the previous years: result amounts and elements of financial analysis.
 void genererHistorique(Annee& annee);
 // Provisions for risks and depreciation of customers of every establishment: opening balances, the year's
