@@ -1,0 +1,272 @@
+#include "UdmEtatDevSoldeCompte.h"
+
+#include "AnnulationTransaction.h"
+#include "ChampsRequete.h"
+#include "TypeDefs.h"
+#include "UGlobals.h"
+#include "UUtils.h"
+#include "UdmMain.h"
+#include "UdmTavoModIBSql.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <exception>
+
+using namespace UdmEtatDevSoldeCompte;
+
+namespace {
+
+constexpr int LogGrille = 411; // "Erreur lors du rafraîchissement de la grille."
+
+QVariant NumeroSql(int numero) {
+    return numero == -1 ? QVariant(QMetaType::fromType<int>()) : QVariant(numero);
+}
+
+} // namespace
+
+TdmEtatDevSoldeCompte::TdmEtatDevSoldeCompte(QObject* owner) : TdmTavoModIB(owner) {
+    ConstruireRapport();
+}
+
+TdmEtatDevSoldeCompte::~TdmEtatDevSoldeCompte() = default;
+
+// ---- The accounts to justify ----------------------------------------------------------------------------
+
+bool TdmEtatDevSoldeCompte::ChargerComptes(TPage page) {
+    try {
+        m_page = page;
+        int nombre = 0;
+        const int resultat = ControlerDeveloppementsSoldes(page == Document, Comptes, nombre, 0);
+        NombreAJustifier = resultat == 2 ? 0 : nombre;
+        if (resultat == 2)
+            Comptes.clear();
+        IndexCourant = 0;
+        return !Comptes.isEmpty();
+    } catch (const std::exception& erreur) {
+        dmMain->GetLog(LogGrille, CalculsSql::TexteErreur(erreur), QStringLiteral("remplirGrille"));
+        throw;
+    }
+}
+
+QStringList TdmEtatDevSoldeCompte::LigneGrille(TPage page, int index) const {
+    const TCompteDev& compte = Comptes.at(index);
+    return {compte.Numero, compte.Libelle, FormaterMontant(CalculerSolde(0, compte.Debit, compte.Credit)),
+            FormaterMontant(CalculerSolde(1, compte.Debit, compte.Credit)), TexteEtat(page, index)};
+}
+
+QString TdmEtatDevSoldeCompte::TexteEtat(TPage page, int index) const {
+    const TCompteDev& compte = Comptes.at(index);
+    const bool oui = page == Saisie ? !compte.Coherent : compte.Edite;
+    return oui ? QStringLiteral("OUI") : QString();
+}
+
+int TdmEtatDevSoldeCompte::IndexCompte(const QString& numero) const {
+    for (qsizetype i = 0; i < Comptes.size(); ++i) {
+        if (Comptes.at(i).Numero == numero)
+            return int(i);
+    }
+    return 0;
+}
+
+// ---- One development ----------------------------------------------------------------------------------
+
+QList<TOperationDev> TdmEtatDevSoldeCompte::ChargerOperations(int developpementId) {
+    QList<TOperationDev> operations;
+    if (developpementId == 0)
+        return operations;
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral("SELECT LDE.LIGNE_DEVELOPPEMENT_ID, LDE.ANNEE_EXERCICE, LDE.NUMERO, LDE.LIBELLE,"
+                       " LDE.DEBIT, LDE.CREDIT FROM LIGNES_DEVELOPPEMENTS LDE"
+                       " JOIN DEVELOPPEMENTS DEV ON DEV.DEVELOPPEMENT_ID = LDE.DEVELOPPEMENT_ID"
+                       " WHERE LDE.DEVELOPPEMENT_ID = :DEVELOPPEMENT_ID"
+                       " ORDER BY LDE.ANNEE_EXERCICE, LDE.NUMERO, LDE.LIGNE_DEVELOPPEMENT_ID"),
+        {{QStringLiteral(":DEVELOPPEMENT_ID"), developpementId}});
+    while (TdmModeleModule::Suivant(requete)) {
+        TOperationDev operation;
+        operation.Identifiant = requete.value(0).toInt();
+        operation.AnneeExercice = requete.value(1).toInt();
+        operation.Numero = requete.value(2).isNull() ? -1 : requete.value(2).toInt();
+        operation.Libelle = DroiteSansBlancs(requete.value(3).toString());
+        operation.Debit = Montant::depuisSql(requete.value(4));
+        operation.Credit = Montant::depuisSql(requete.value(5));
+        operation.Etat = elEnregistree;
+        operations << operation;
+    }
+    return operations;
+}
+
+int TdmEtatDevSoldeCompte::EnregistrerDeveloppement(QList<TOperationDev>& lignes, int index,
+                                                    const Montant& etatJointDebit,
+                                                    const Montant& etatJointCredit) {
+    const TCompteDev& compte = Comptes.at(index);
+    // A grouped account's development belongs to its reference account, any other to the account.
+    const QVariant compteCg =
+        compte.Regroupe ? QVariant(QMetaType::fromType<int>()) : QVariant(compte.CompteCgId);
+    const QVariant reference =
+        compte.Regroupe ? QVariant(compte.CompteReferenceId) : QVariant(QMetaType::fromType<int>());
+    TParametresSql parametres{{QStringLiteral(":COMPTE_CG_ID"), compteCg},
+                              {QStringLiteral(":COMPTE_REFERENCE_ID"), reference},
+                              {QStringLiteral(":ETAT_JOINT_DEBIT"), etatJointDebit.versSql()},
+                              {QStringLiteral(":ETAT_JOINT_CREDIT"), etatJointCredit.versSql()}};
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    int developpement = compte.DeveloppementId;
+    if (developpement < 1) {
+        developpement = dmMain->NouvelIdentifiant();
+        parametres.insert(QStringLiteral(":DEVELOPPEMENT_ID"), developpement);
+        parametres.insert(QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id);
+        TdmModeleModule::Executer(
+            requete,
+            QStringLiteral("INSERT INTO DEVELOPPEMENTS (DEVELOPPEMENT_ID, COMPTE_CG_ID, COMPTE_REFERENCE_ID,"
+                           " EDITE, ETAT_JOINT_DEBIT, ETAT_JOINT_CREDIT, ETABLISSEMENT_ID)"
+                           " VALUES (:DEVELOPPEMENT_ID, :COMPTE_CG_ID, :COMPTE_REFERENCE_ID, 'N',"
+                           " :ETAT_JOINT_DEBIT, :ETAT_JOINT_CREDIT, :ETABLISSEMENT_ID)"),
+            parametres);
+    } else {
+        parametres.insert(QStringLiteral(":DEVELOPPEMENT_ID"), developpement);
+        TdmModeleModule::Executer(
+            requete,
+            QStringLiteral("UPDATE DEVELOPPEMENTS SET EDITE = 'N', ETAT_JOINT_DEBIT = :ETAT_JOINT_DEBIT,"
+                           " ETAT_JOINT_CREDIT = :ETAT_JOINT_CREDIT, COMPTE_CG_ID = :COMPTE_CG_ID,"
+                           " COMPTE_REFERENCE_ID = :COMPTE_REFERENCE_ID"
+                           " WHERE DEVELOPPEMENT_ID = :DEVELOPPEMENT_ID"),
+            parametres);
+    }
+    // The piece printed no longer shows this development.
+    MarquerPieceEditee(false, EtablissementCourant->Ordanel.Id(), IdPieceTavo(QStringLiteral("18")));
+
+    const auto valeurs = [](const TOperationDev& ligne) {
+        return TParametresSql{{QStringLiteral(":ANNEE_EXERCICE"), ligne.AnneeExercice},
+                              {QStringLiteral(":NUMERO"), NumeroSql(ligne.Numero)},
+                              {QStringLiteral(":LIBELLE"), ligne.Libelle},
+                              {QStringLiteral(":DEBIT"), ligne.Debit.versSql()},
+                              {QStringLiteral(":CREDIT"), ligne.Credit.versSql()}};
+    };
+    EnregistrerLignes(
+        lignes,
+        [&](const TOperationDev& ligne) {
+            const int id = dmMain->NouvelIdentifiant();
+            TParametresSql ligneSql = valeurs(ligne);
+            ligneSql.insert(QStringLiteral(":ID"), id);
+            ligneSql.insert(QStringLiteral(":DEVELOPPEMENT_ID"), developpement);
+            TdmModeleModule::Executer(
+                requete,
+                QStringLiteral(
+                    "INSERT INTO LIGNES_DEVELOPPEMENTS (LIGNE_DEVELOPPEMENT_ID, DEVELOPPEMENT_ID,"
+                    " ANNEE_EXERCICE, NUMERO, LIBELLE, DEBIT, CREDIT) VALUES (:ID, :DEVELOPPEMENT_ID,"
+                    " :ANNEE_EXERCICE, :NUMERO, :LIBELLE, :DEBIT, :CREDIT)"),
+                ligneSql);
+            return id;
+        },
+        [&](const TOperationDev& ligne) {
+            TParametresSql ligneSql = valeurs(ligne);
+            ligneSql.insert(QStringLiteral(":ID"), ligne.Identifiant);
+            TdmModeleModule::Executer(
+                requete,
+                QStringLiteral("UPDATE LIGNES_DEVELOPPEMENTS SET ANNEE_EXERCICE = :ANNEE_EXERCICE,"
+                               " NUMERO = :NUMERO, LIBELLE = :LIBELLE, DEBIT = :DEBIT, CREDIT = :CREDIT"
+                               " WHERE LIGNE_DEVELOPPEMENT_ID = :ID"),
+                ligneSql);
+        },
+        [&](int id) {
+            TdmModeleModule::Executer(
+                requete,
+                QStringLiteral("DELETE FROM LIGNES_DEVELOPPEMENTS WHERE LIGNE_DEVELOPPEMENT_ID = :ID"),
+                {{QStringLiteral(":ID"), id}});
+        });
+    return developpement;
+}
+
+QString TdmEtatDevSoldeCompte::NumeroCompteExAnt(int compteReferenceId) {
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral("SELECT ANT.NUMERO FROM COMPTES_REFERENCES_PLAN CRP"
+                       " JOIN COMPTES_REFERENCES_PLAN ANT ON ANT.COMPTE_REFERENCE_ID = CRP.COMPTE_EX_ANT"
+                       " WHERE CRP.COMPTE_REFERENCE_ID = :COMPTE_REFERENCE_ID AND CRP.COMPTE_EX_ANT <> 0"),
+        {{QStringLiteral(":COMPTE_REFERENCE_ID"), compteReferenceId}});
+    return TdmModeleModule::Suivant(requete) ? DroiteSansBlancs(requete.value(0).toString()) : QString();
+}
+
+// ---- The document ----------------------------------------------------------------------------------------
+
+void TdmEtatDevSoldeCompte::ImprimerPiece18(bool tous, bool sansImpression, int index,
+                                            const QList<TCompteDev>& comptes) {
+    try {
+        pplNumPiece->texte = QStringLiteral("18");
+        m_lignes.clear();
+        m_comptesExAnt.clear();
+        const qsizetype premier = tous ? 0 : index;
+        const qsizetype fin = tous ? comptes.size() : std::min<qsizetype>(index + 1, comptes.size());
+        for (qsizetype i = premier; i < fin; ++i) {
+            const TCompteDev& compte = comptes.at(i);
+            if (!m_comptesExAnt.contains(compte.CompteReferenceId))
+                m_comptesExAnt.insert(compte.CompteReferenceId, NumeroCompteExAnt(compte.CompteReferenceId));
+            TEditionDevCpt ligneCompte;
+            ligneCompte.CompteReferenceId = compte.CompteReferenceId;
+            ligneCompte.Numero = compte.Numero;
+            ligneCompte.Libelle = compte.Libelle;
+            ligneCompte.Debit = compte.Debit;
+            ligneCompte.Credit = compte.Credit;
+            ligneCompte.EtatJointDebit = compte.EtatJointDebit;
+            ligneCompte.EtatJointCredit = compte.EtatJointCredit;
+            const QList<TOperationDev> operations = ChargerOperations(compte.DeveloppementId);
+            if (operations.isEmpty())
+                m_lignes << ligneCompte;
+            for (const TOperationDev& operation : operations) {
+                TEditionDevCpt ligne = ligneCompte;
+                ligne.AnneeOperation = operation.AnneeExercice;
+                ligne.NumeroOperation = operation.Numero;
+                ligne.LibelleOperation = operation.Libelle;
+                ligne.DebitOperation = operation.Debit;
+                ligne.CreditOperation = operation.Credit;
+                m_lignes << ligne;
+            }
+        }
+        pprDocument.definirSource(
+            std::make_shared<TSourceCode>(int(m_lignes.size()), [this](int ligne, const QString& champ) {
+                return ppJitDevCptGetFieldValue(ligne, champ);
+            }));
+        if (sansImpression)
+            return;
+        pprDocument.imprimer();
+        if (Imprime && UtilisateurCourant &&
+            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionSoldeCompte")) == fmReadWrite)
+            MarquerImpression(tous, index, comptes);
+    } catch (...) {
+        AnnulerTransactionOuverte();
+        throw;
+    }
+}
+
+void TdmEtatDevSoldeCompte::MarquerImpression(bool tous, int index, const QList<TCompteDev>& comptes) {
+    ReinitialiserTransaction(false);
+    dmMain->StartTrans(true);
+    const qsizetype premier = tous ? 0 : index;
+    const qsizetype fin = tous ? comptes.size() : std::min<qsizetype>(index + 1, comptes.size());
+    for (qsizetype i = premier; i < fin; ++i) {
+        // An account without development has nothing to mark (0 would mark every development).
+        if (comptes.at(i).DeveloppementId > 0)
+            MajEditeDeveloppements(comptes.at(i).DeveloppementId, true);
+    }
+    MarquerPieceEditee(NbDeveloppements() == NombreAJustifier, EtablissementCourant->Ordanel.Id(),
+                       IdPieceTavo(QStringLiteral("18")));
+    dmMain->CommitTrans();
+}
+
+void TdmEtatDevSoldeCompte::PreparerEditionComplete() {
+    // The check keeps only the coherent developments, refreshing the session's view and committing
+    // what it deleted; the document is then laid out as one section of the complete edition.
+    int nombre = 0;
+    const int resultat = ControlerDeveloppementsSoldes(true, Comptes, nombre, 0);
+    NombreAJustifier = resultat == 2 ? 0 : nombre;
+    if (resultat == 2)
+        Comptes.clear();
+    PageDebut = 1;
+    ImprimerPiece18(true, true, 0, Comptes);
+}
