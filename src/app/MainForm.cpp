@@ -32,6 +32,8 @@
 #include "UdmTableauProvisions.h"
 #include "VisuCompteResultat.h"
 #include "VisuConcordance.h"
+#include "VisuEtatDevSoldeCompte.h"
+#include "VisuEtatDevSoldeCteTitres.h"
 #include "VisuHistoMandats.h"
 #include "VisuHistoRecettes.h"
 #include "connexion.h"
@@ -46,6 +48,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -175,6 +178,8 @@ void TMainForm::CreerActions() {
     // The prior controls run once the table holds the check of every control.
     if (TdmAssistControles().TableComplete())
         Brancher("ActionControles", &TMainForm::ActionControlesExecute);
+    Brancher("ActionSoldeCompte", &TMainForm::ActionSoldeCompteExecute);
+    Brancher("ActionSoldeTitres", &TMainForm::ActionSoldeTitresExecute);
 
     // Until an establishment is entered, no document action runs.
     TEtatMenus(alActionList).DesactiverDocuments();
@@ -462,6 +467,7 @@ bool TMainForm::FormCloseQuery() {
     if (AfficherMessage(QStringLiteral("Quitter le Ordanel ?"), mtConfirmation, mbOK | mbCancel) != mrOk)
         return false;
     // A list window that refuses to close stays open; the application ends all the same.
+    const QScopedValueRollback fermeture(m_fermetureFenetres, true);
     for (QMdiSubWindow* fenetre : m_mdiArea->subWindowList())
         fenetre->close();
     LibererCompteur(m_entree.EtablissementTenu(), QStringLiteral("TMainForm.FormCloseQuery"));
@@ -550,6 +556,18 @@ bool TMainForm::ActualiserMenus(bool premiereEntree) {
     return ok;
 }
 
+void TMainForm::RafraichirMenus() {
+    // Windows closed by the main window itself are followed by what it does next (quitting, entering
+    // an establishment, its own refresh).
+    if (m_fermetureFenetres)
+        return;
+    try {
+        ActualiserMenus(false);
+    } catch (std::exception& erreur) {
+        dmMain->GererErreur(erreur, -1, QStringLiteral("TMainForm.ActualiserMenus"), -1);
+    }
+}
+
 void TMainForm::MontrerAide() {
     const bool aide = AideInstallee();
     QAction* touche = Action(QStringLiteral("ActionAide"));
@@ -583,6 +601,7 @@ bool TMainForm::MajActivationMenu(QMenu* menu) {
 }
 
 bool TMainForm::FermerFenetres() {
+    const QScopedValueRollback fermeture(m_fermetureFenetres, true);
     const QList<QMdiSubWindow*> fenetres = m_mdiArea->subWindowList();
     for (qsizetype i = fenetres.size() - 1; i >= 0; --i) {
         QMdiSubWindow* fenetre = fenetres.at(i);
@@ -790,6 +809,16 @@ void TMainForm::ActionBalValInactivesExecute() {
 void TMainForm::ActionExecBudgetExecute() {
     OuvrirAssistant<TfrmAssistExecutionBudget>(
         QStringLiteral("Assistant d'édition de l'exécution du budget"));
+}
+
+void TMainForm::ActionSoldeCompteExecute() {
+    OuvrirVisuEtatDevSoldeCompte(QStringLiteral("Etat de développement solde du compte"),
+                                 UtilisateurCourant->NiveauAcces(QStringLiteral("ActionSoldeCompte")));
+}
+
+void TMainForm::ActionSoldeTitresExecute() {
+    OuvrirVisuEtatDevSoldeCteTitres(QStringLiteral("Etat de développement solde comptes valeurs inactives"),
+                                    UtilisateurCourant->NiveauAcces(QStringLiteral("ActionSoldeTitres")));
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

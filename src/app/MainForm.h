@@ -64,6 +64,8 @@ public:
     // Recomputes the actions for the session establishment; false when the session cannot go on. A
     // database error leaves the document actions disabled and goes on to the caller.
     bool ActualiserMenus(bool premiereEntree) override;
+    // The refresh a list window asks for when it closes (IFenetrePrincipale); failures are reported.
+    void RafraichirMenus() override;
     // Closes the child windows from the last; stops at the first that refuses, brought to the front.
     bool FermerFenetres() override;
     bool DoTestDeveloppements();
@@ -102,6 +104,8 @@ public:
     void ActionBalValGenExecute();
     void ActionBalValInactivesExecute();
     void ActionExecBudgetExecute();
+    void ActionSoldeCompteExecute();
+    void ActionSoldeTitresExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();
@@ -157,6 +161,7 @@ private:
     QMdiArea* m_mdiArea;
     QLabel* m_panneaux[5];
     bool m_montree = false;
+    bool m_fermetureFenetres = false; // the main window is closing its child windows
     TDemandeConnexion m_demandeConnexion;
     TDemandeEtablissement m_demandeEtablissement;
     TEntreeEtablissement m_entree;

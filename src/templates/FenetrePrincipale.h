@@ -25,6 +25,9 @@ public:
     virtual QIcon ImageAction(int index) const = 0;
     // The euro converter action ("&Euro...", F2), offered by the pop-up menu of the plain detail forms.
     virtual QAction* ActionConvertisseur() const = 0;
+    // Recomputes the main menu after a screen changed what it depends on (the state of the developments
+    // enables the complete edition); the main window reports its own failures. Nothing by default.
+    virtual void RafraichirMenus() {}
 };
 
 // The installed main window; nullptr before one is installed.

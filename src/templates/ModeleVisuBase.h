@@ -148,8 +148,11 @@ protected:
     QLabel* m_lbTrierPar = nullptr;
     QLabel* m_lbAtteindre = nullptr;
 
-private:
+    // An action of the window: the hint's short text before '|' and its status text after it, the main
+    // window's image, hidden until the level shows it.
     QAction* CreerAction(const char* nom, const QString& caption, int image, const QString& hint);
+
+private:
     QAction* CreerSeparateur(const char* nom);
     void CreerBoutons();
     void CreerSelection(const TLibellesSelection& libelles);

@@ -351,7 +351,9 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionSoldeValidation"),
                                      QStringLiteral("ActionBalValGen"),
                                      QStringLiteral("ActionBalValInactives"),
-                                     QStringLiteral("ActionExecBudget")};
+                                     QStringLiteral("ActionExecBudget"),
+                                     QStringLiteral("ActionSoldeCompte"),
+                                     QStringLiteral("ActionSoldeTitres")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);
