@@ -112,7 +112,14 @@ TEST_F(TableDesControles, DemoYear) {
          tickets,
          {QStringLiteral("515")},
          {}},
-        {"0690004D", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, "140.38", {}, {}, {}},
+        // The trainees' meal tickets held at the support's restaurant (db/README.md, pieces 18 and 19).
+        {"0690004D",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         0,
+         "140.38",
+         {QStringLiteral("862"), QStringLiteral("865")},
+         {},
+         {}},
     };
     for (const Demo& d : demos) {
         SCOPED_TRACE(d.etablissement);

@@ -47,3 +47,6 @@ void genererFichesDeCompte(Annee& annee);
 // controls and the class 6/7 closing are part of the application: the agency with classes 6 and 7
 // balanced by its general accounting, the college 0690003C with them not balanced yet.
 void genererEtatsOrdanel(Annee& annee);
+// The developments of the balances to justify and of the inactive values (pieces 18 and 19) of the annex
+// budget and the college 0690003C, with the year-end entries that leave their third-party accounts open.
+void genererDeveloppementsSoldes(Annee& annee);

@@ -28,6 +28,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererCloture(annee);
     genererFichesDeCompte(annee);
     genererEtatsOrdanel(annee);
+    genererDeveloppementsSoldes(annee);
     annee.grandLivre.terminer();
 
     // GEN_ID() goes on after the highest identifier of the demo.
