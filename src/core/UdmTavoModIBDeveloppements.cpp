@@ -32,29 +32,33 @@ struct TDeveloppement {
 };
 
 // The accounts to justify: 'ZJUST' accounts always, 'SJUST' accounts unless they carry 'ZJUST' too,
-// never 'NTAVO' accounts; only accounts with lines, their lines split between the opening entries ('BE')
-// and the year's entries (any other origin, or none). One pass over the lines.
+// never 'NTAVO' accounts; only accounts with lines. Every line of an account counts in its totals, those
+// of the opening entries ('BE') in its opening totals too. The totals are summed by account on the lines
+// alone (a derived table the server sums account by account on the covering index of the lines), the
+// opening ones from the establishment's opening entries, few: no line has to reach its entry.
 const QString ComptesAJustifier = QStringLiteral(
     "SELECT CCG.COMPTE_CG_ID, CCG.COMPTE_REFERENCE_ID, CCG.NUMERO, CRP.NUMERO, CCG.LIBELLE, CRP.LIBELLE,"
     " CCG.SUBDIVISION,"
     " CASE WHEN EXISTS (SELECT 1 FROM AUTORISE_COMPTE AUZ WHERE AUZ.COMPTE_REFERENCE_ID = "
     "CCG.COMPTE_REFERENCE_ID"
     " AND AUZ.AUTORISATION_ID = 'ZJUST') THEN 'ZJUST' ELSE 'SJUST' END,"
-    " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN 0 ELSE LEC.DEBIT END) AS DECIMAL(19,5)),"
-    " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN 0 ELSE LEC.CREDIT END) AS DECIMAL(19,5)),"
-    " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN LEC.DEBIT ELSE 0 END) AS DECIMAL(19,5)),"
-    " CAST(SUM(CASE WHEN ECR.ORIGINE = 'BE' THEN LEC.CREDIT ELSE 0 END) AS DECIMAL(19,5))"
+    " CAST(T.DEBIT AS DECIMAL(19,5)), CAST(T.CREDIT AS DECIMAL(19,5)),"
+    " CAST(IFNULL(B.DEBIT, 0) AS DECIMAL(19,5)), CAST(IFNULL(B.CREDIT, 0) AS DECIMAL(19,5))"
     " FROM COMPTES_CG CCG"
     " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
-    " JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
-    " JOIN ECRITURES ECR ON ECR.ECRITURE_ID = LEC.ECRITURE_ID"
+    " JOIN (SELECT LEC.COMPTE_CG_ID, SUM(LEC.DEBIT) AS DEBIT, SUM(LEC.CREDIT) AS CREDIT"
+    " FROM LIGNES_ECRITURES LEC GROUP BY LEC.COMPTE_CG_ID) T ON T.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
+    " LEFT JOIN (SELECT LEC.COMPTE_CG_ID, SUM(LEC.DEBIT) AS DEBIT, SUM(LEC.CREDIT) AS CREDIT"
+    " FROM ECRITURES ECR JOIN LIGNES_ECRITURES LEC ON LEC.ECRITURE_ID = ECR.ECRITURE_ID"
+    " WHERE ECR.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ECR.ORIGINE = 'BE'"
+    " GROUP BY LEC.COMPTE_CG_ID) B ON B.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
     " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
     " AND EXISTS (SELECT 1 FROM AUTORISE_COMPTE AUC WHERE AUC.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
     " AND AUC.AUTORISATION_ID IN ('ZJUST', 'SJUST'))"
     " AND NOT EXISTS (SELECT 1 FROM AUTORISE_COMPTE AUN WHERE AUN.COMPTE_REFERENCE_ID = "
     "CCG.COMPTE_REFERENCE_ID"
     " AND AUN.AUTORISATION_ID = 'NTAVO')"
-    " GROUP BY CCG.COMPTE_CG_ID ORDER BY CCG.NUMERO, CCG.SUBDIVISION");
+    " ORDER BY CCG.NUMERO, CCG.SUBDIVISION");
 
 QList<TDeveloppement> LireDeveloppements(const TdmTavoModIB& module) {
     const QString colonnes =
@@ -131,10 +135,10 @@ bool TdmTavoModIB::ChargerComptesAJustifier(QList<TCompteDev>& liste) {
         compte.LibelleReference = requete.value(5).toString();
         compte.Subdivision = requete.value(6).toString() == QLatin1String("O");
         compte.Autorisation = requete.value(7).toString();
+        compte.Debit = MontantColonne(requete, 8);
+        compte.Credit = MontantColonne(requete, 9);
         compte.DebitBE = MontantColonne(requete, 10);
         compte.CreditBE = MontantColonne(requete, 11);
-        compte.Debit = MontantColonne(requete, 8) + compte.DebitBE;
-        compte.Credit = MontantColonne(requete, 9) + compte.CreditBE;
         liste << compte;
     }
     return !liste.isEmpty();

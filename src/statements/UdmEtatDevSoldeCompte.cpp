@@ -19,6 +19,25 @@ namespace {
 
 constexpr int LogGrille = 411; // "Erreur lors du rafraîchissement de la grille."
 
+// The identifiers (values above 0) of a list, as the marks ":D0, :D1, ..." of an SQL list and their values.
+struct TListeSql {
+    QString Marques;
+    TParametresSql Parametres;
+};
+
+TListeSql ListeIdentifiants(const QString& prefixe, const QList<int>& valeurs) {
+    TListeSql liste;
+    QStringList marques;
+    for (const int valeur : valeurs) {
+        if (valeur <= 0)
+            continue;
+        marques << prefixe + QString::number(marques.size());
+        liste.Parametres.insert(marques.last(), valeur);
+    }
+    liste.Marques = marques.join(QStringLiteral(", "));
+    return liste;
+}
+
 QVariant NumeroSql(int numero) {
     return numero == -1 ? QVariant(QMetaType::fromType<int>()) : QVariant(numero);
 }
@@ -72,29 +91,35 @@ int TdmEtatDevSoldeCompte::IndexCompte(const QString& numero) const {
 // ---- One development ----------------------------------------------------------------------------------
 
 QList<TOperationDev> TdmEtatDevSoldeCompte::ChargerOperations(int developpementId) {
-    QList<TOperationDev> operations;
-    if (developpementId == 0)
+    return ChargerOperations(QList<int>{developpementId}).value(developpementId);
+}
+
+QHash<int, QList<TOperationDev>> TdmEtatDevSoldeCompte::ChargerOperations(const QList<int>& developpements) {
+    QHash<int, QList<TOperationDev>> operations;
+    const TListeSql liste = ListeIdentifiants(QStringLiteral(":D"), developpements);
+    if (liste.Marques.isEmpty())
         return operations;
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(
         requete,
-        QStringLiteral("SELECT LDE.LIGNE_DEVELOPPEMENT_ID, LDE.ANNEE_EXERCICE, LDE.NUMERO, LDE.LIBELLE,"
-                       " LDE.DEBIT, LDE.CREDIT FROM LIGNES_DEVELOPPEMENTS LDE"
+        QStringLiteral("SELECT LDE.DEVELOPPEMENT_ID, LDE.LIGNE_DEVELOPPEMENT_ID, LDE.ANNEE_EXERCICE, LDE.NUMERO,"
+                       " LDE.LIBELLE, LDE.DEBIT, LDE.CREDIT FROM LIGNES_DEVELOPPEMENTS LDE"
                        " JOIN DEVELOPPEMENTS DEV ON DEV.DEVELOPPEMENT_ID = LDE.DEVELOPPEMENT_ID"
-                       " WHERE LDE.DEVELOPPEMENT_ID = :DEVELOPPEMENT_ID"
-                       " ORDER BY LDE.ANNEE_EXERCICE, LDE.NUMERO, LDE.LIGNE_DEVELOPPEMENT_ID"),
-        {{QStringLiteral(":DEVELOPPEMENT_ID"), developpementId}});
+                       " WHERE LDE.DEVELOPPEMENT_ID IN (%1)"
+                       " ORDER BY LDE.DEVELOPPEMENT_ID, LDE.ANNEE_EXERCICE, LDE.NUMERO, LDE.LIGNE_DEVELOPPEMENT_ID")
+            .arg(liste.Marques),
+        liste.Parametres);
     while (TdmModeleModule::Suivant(requete)) {
         TOperationDev operation;
-        operation.Identifiant = requete.value(0).toInt();
-        operation.AnneeExercice = requete.value(1).toInt();
-        operation.Numero = requete.value(2).isNull() ? -1 : requete.value(2).toInt();
-        operation.Libelle = DroiteSansBlancs(requete.value(3).toString());
-        operation.Debit = Montant::depuisSql(requete.value(4));
-        operation.Credit = Montant::depuisSql(requete.value(5));
+        operation.Identifiant = requete.value(1).toInt();
+        operation.AnneeExercice = requete.value(2).toInt();
+        operation.Numero = requete.value(3).isNull() ? -1 : requete.value(3).toInt();
+        operation.Libelle = DroiteSansBlancs(requete.value(4).toString());
+        operation.Debit = Montant::depuisSql(requete.value(5));
+        operation.Credit = Montant::depuisSql(requete.value(6));
         operation.Etat = elEnregistree;
-        operations << operation;
+        operations[requete.value(0).toInt()] << operation;
     }
     return operations;
 }
@@ -182,15 +207,26 @@ int TdmEtatDevSoldeCompte::EnregistrerDeveloppement(QList<TOperationDev>& lignes
 }
 
 QString TdmEtatDevSoldeCompte::NumeroCompteExAnt(int compteReferenceId) {
+    return NumerosComptesExAnt({compteReferenceId}).value(compteReferenceId);
+}
+
+QHash<int, QString> TdmEtatDevSoldeCompte::NumerosComptesExAnt(const QList<int>& references) {
+    QHash<int, QString> numeros;
+    const TListeSql liste = ListeIdentifiants(QStringLiteral(":R"), references);
+    if (liste.Marques.isEmpty())
+        return numeros;
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(
         requete,
-        QStringLiteral("SELECT ANT.NUMERO FROM COMPTES_REFERENCES_PLAN CRP"
+        QStringLiteral("SELECT CRP.COMPTE_REFERENCE_ID, ANT.NUMERO FROM COMPTES_REFERENCES_PLAN CRP"
                        " JOIN COMPTES_REFERENCES_PLAN ANT ON ANT.COMPTE_REFERENCE_ID = CRP.COMPTE_EX_ANT"
-                       " WHERE CRP.COMPTE_REFERENCE_ID = :COMPTE_REFERENCE_ID AND CRP.COMPTE_EX_ANT <> 0"),
-        {{QStringLiteral(":COMPTE_REFERENCE_ID"), compteReferenceId}});
-    return TdmModeleModule::Suivant(requete) ? DroiteSansBlancs(requete.value(0).toString()) : QString();
+                       " WHERE CRP.COMPTE_REFERENCE_ID IN (%1) AND CRP.COMPTE_EX_ANT <> 0")
+            .arg(liste.Marques),
+        liste.Parametres);
+    while (TdmModeleModule::Suivant(requete))
+        numeros.insert(requete.value(0).toInt(), DroiteSansBlancs(requete.value(1).toString()));
+    return numeros;
 }
 
 // ---- The document ----------------------------------------------------------------------------------------
@@ -200,13 +236,19 @@ void TdmEtatDevSoldeCompte::ImprimerPiece18(bool tous, bool sansImpression, int 
     try {
         pplNumPiece->texte = QStringLiteral("18");
         m_lignes.clear();
-        m_comptesExAnt.clear();
         const qsizetype premier = tous ? 0 : index;
         const qsizetype fin = tous ? comptes.size() : std::min<qsizetype>(index + 1, comptes.size());
+        // The operations and the previous year's accounts of the whole range, each in one query.
+        QList<int> developpements;
+        QList<int> references;
+        for (qsizetype i = premier; i < fin; ++i) {
+            developpements << comptes.at(i).DeveloppementId;
+            references << comptes.at(i).CompteReferenceId;
+        }
+        const QHash<int, QList<TOperationDev>> lignes = ChargerOperations(developpements);
+        m_comptesExAnt = NumerosComptesExAnt(references);
         for (qsizetype i = premier; i < fin; ++i) {
             const TCompteDev& compte = comptes.at(i);
-            if (!m_comptesExAnt.contains(compte.CompteReferenceId))
-                m_comptesExAnt.insert(compte.CompteReferenceId, NumeroCompteExAnt(compte.CompteReferenceId));
             TEditionDevCpt ligneCompte;
             ligneCompte.CompteReferenceId = compte.CompteReferenceId;
             ligneCompte.Numero = compte.Numero;
@@ -215,7 +257,7 @@ void TdmEtatDevSoldeCompte::ImprimerPiece18(bool tous, bool sansImpression, int 
             ligneCompte.Credit = compte.Credit;
             ligneCompte.EtatJointDebit = compte.EtatJointDebit;
             ligneCompte.EtatJointCredit = compte.EtatJointCredit;
-            const QList<TOperationDev> operations = ChargerOperations(compte.DeveloppementId);
+            const QList<TOperationDev> operations = lignes.value(compte.DeveloppementId);
             if (operations.isEmpty())
                 m_lignes << ligneCompte;
             for (const TOperationDev& operation : operations) {

@@ -88,6 +88,10 @@ public:
                                  const Montant& etatJointDebit, const Montant& etatJointCredit);
     // The number of the previous year's account of a reference account; empty when it has none.
     QString NumeroCompteExAnt(int compteReferenceId);
+    // The same for several reference accounts, in one query: only those that have one.
+    QHash<int, QString> NumerosComptesExAnt(const QList<int>& references);
+    // The operations of several developments, in one query, by development.
+    QHash<int, QList<UdmEtatDevSoldeCompte::TOperationDev>> ChargerOperations(const QList<int>& developpements);
 
     // Builds the rows of the account at `index` (or of every account of `comptes` when `tous`) and, unless
     // `sansImpression`, previews them; when the user printed them to a printer with full rights on

@@ -8,7 +8,6 @@
 #include "UdmMain.h"
 #include "UdmTavoModIBSql.h"
 
-#include <QHash>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 
@@ -37,51 +36,47 @@ TdmEtatDevSoldeCompteTitre::~TdmEtatDevSoldeCompteTitre() = default;
 // ---- The list -------------------------------------------------------------------------------------------
 
 void TdmEtatDevSoldeCompteTitre::LireComptes(const QString& etablissement) {
-    m_comptes.clear();
-    QHash<int, qsizetype> index;
-    for (const QString& fonction : {QStringLiteral("TVALP"), QStringLiteral("TVALC")}) {
-        const QList<TMouvementsCompte> mouvements = SelectMouvements(
-            TSelectionMouvements::Fonction, etablissement, fonction, TFiltreOrigine::Toutes());
-        for (const TMouvementsCompte& mouvement : mouvements) {
-            if (index.contains(mouvement.CompteCgId))
-                continue;
-            TCompteTitres compte;
-            compte.CompteCgId = mouvement.CompteCgId;
-            compte.Numero = DroiteSansBlancs(mouvement.Numero);
-            compte.Libelle = DroiteSansBlancs(mouvement.Libelle);
-            compte.CompteReferenceId = mouvement.CompteReferenceId;
-            compte.NumeroReference = DroiteSansBlancs(mouvement.NumeroReference);
-            compte.LibelleReference = DroiteSansBlancs(mouvement.LibelleReference);
-            compte.Debit = mouvement.Debit;
-            compte.Credit = mouvement.Credit;
-            index.insert(compte.CompteCgId, m_comptes.size());
-            m_comptes << compte;
-        }
-    }
+    // The accounts of the two functions with lines, their sums (by account on the lines alone: the
+    // server sums each account on the covering index of the lines), their development and its tickets.
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(
         requete,
         QStringLiteral(
-            "SELECT DTI.COMPTE_CG_ID, DTI.DEVELOPPEMENT_TITRE_ID, DTI.EDITE,"
+            "SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, CCG.LIBELLE, CCG.COMPTE_REFERENCE_ID, CRP.NUMERO, CRP.LIBELLE,"
+            " CAST(T.DEBIT AS DECIMAL(19,5)), CAST(T.CREDIT AS DECIMAL(19,5)),"
+            " DTI.DEVELOPPEMENT_TITRE_ID, DTI.EDITE,"
             " (SELECT CAST(SUM(LDT.NOMBRE * LDT.VALEUR_UNITAIRE) AS DECIMAL(19,5))"
-            " FROM LIGNES_DEVELOPPEMENTS_TITRES LDT"
-            " WHERE LDT.DEVELOPPEMENT_TITRE_ID = DTI.DEVELOPPEMENT_TITRE_ID)"
-            " FROM DEVELOPPEMENTS_TITRES DTI JOIN COMPTES_CG CCG ON CCG.COMPTE_CG_ID = DTI.COMPTE_CG_ID"
-            " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+            " FROM LIGNES_DEVELOPPEMENTS_TITRES LDT WHERE LDT.DEVELOPPEMENT_TITRE_ID = DTI.DEVELOPPEMENT_TITRE_ID)"
+            " FROM COMPTES_CG CCG"
+            " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
+            " JOIN (SELECT LEC.COMPTE_CG_ID, SUM(LEC.DEBIT) AS DEBIT, SUM(LEC.CREDIT) AS CREDIT"
+            " FROM LIGNES_ECRITURES LEC GROUP BY LEC.COMPTE_CG_ID) T ON T.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
+            " LEFT JOIN DEVELOPPEMENTS_TITRES DTI ON DTI.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
+            " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+            " AND EXISTS (SELECT 1 FROM FONCTION_COMPTE FOC WHERE FOC.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
+            " AND FOC.FONCTION_ID IN ('TVALP', 'TVALC'))"
+            " ORDER BY CCG.NUMERO"),
         {{QStringLiteral(":ETABLISSEMENT_ID"), etablissement}});
+    m_comptes.clear();
     while (TdmModeleModule::Suivant(requete)) {
-        const qsizetype position = index.value(requete.value(0).toInt(), -1);
-        if (position < 0)
-            continue;
-        TCompteTitres& compte = m_comptes[position];
-        compte.DeveloppementId = requete.value(1).toInt();
-        compte.Edite = requete.value(2).toString() == QLatin1String("O");
-        if (!requete.value(3).isNull())
-            compte.TotalTickets = Montant::depuisSql(requete.value(3));
+        TCompteTitres compte;
+        compte.CompteCgId = requete.value(0).toInt();
+        compte.Numero = DroiteSansBlancs(requete.value(1).toString());
+        compte.Libelle = DroiteSansBlancs(requete.value(2).toString());
+        compte.CompteReferenceId = requete.value(3).toInt();
+        compte.NumeroReference = DroiteSansBlancs(requete.value(4).toString());
+        compte.LibelleReference = DroiteSansBlancs(requete.value(5).toString());
+        compte.Debit = Montant::depuisSql(requete.value(6));
+        compte.Credit = Montant::depuisSql(requete.value(7));
+        if (!requete.value(8).isNull()) {
+            compte.DeveloppementId = requete.value(8).toInt();
+            compte.Edite = requete.value(9).toString() == QLatin1String("O");
+        }
+        if (!requete.value(10).isNull())
+            compte.TotalTickets = Montant::depuisSql(requete.value(10));
+        m_comptes << compte;
     }
-    std::sort(m_comptes.begin(), m_comptes.end(),
-              [](const TCompteTitres& a, const TCompteTitres& b) { return a.Numero < b.Numero; });
 }
 
 void TdmEtatDevSoldeCompteTitre::ConstruireListe() {
