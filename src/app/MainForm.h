@@ -68,7 +68,6 @@ public:
     void RafraichirMenus() override;
     // Closes the child windows from the last; stops at the first that refuses, brought to the front.
     bool FermerFenetres() override;
-    bool DoTestDeveloppements();
     // A menu with sub-items is visible (enabled) exactly when one of them is; the answer is the item's.
     static bool MajVisibiliteMenu(QMenu* menu);
     static bool MajActivationMenu(QMenu* menu);
