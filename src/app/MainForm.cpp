@@ -12,6 +12,7 @@
 #include "AssistValidSolde67.h"
 #include "BitBtn.h"
 #include "DetailElemAnalyseFinanciere.h"
+#include "DetailSignatures.h"
 #include "Exceptions.h"
 #include "FusionMenus.h"
 #include "Intro.h"
@@ -29,6 +30,7 @@
 #include "UdmBilan.h"
 #include "UdmEtatMenus.h"
 #include "UdmMain.h"
+#include "UdmRapportChefEtablis.h"
 #include "UdmTableauProvisions.h"
 #include "VisuCompteResultat.h"
 #include "VisuConcordance.h"
@@ -166,6 +168,9 @@ void TMainForm::CreerActions() {
     Brancher("ActionEtatConcordance", &TMainForm::ActionEtatConcordanceExecute);
     Brancher("ActionEltAnalFin", &TMainForm::ActionEltAnalFinExecute);
     Brancher("ActionTabProvision", &TMainForm::ActionTabProvisionExecute);
+    Brancher("ActionRapportChef", &TMainForm::ActionRapportChefExecute);
+    Brancher("ActionRapportComptable", &TMainForm::ActionRapportComptableExecute);
+    Brancher("ActionSignatures", &TMainForm::ActionSignaturesExecute);
     Brancher("ActionSoldePreparation", &TMainForm::ActionSoldePreparationExecute);
     Brancher("ActionSoldeValidation", &TMainForm::ActionSoldeValidationExecute);
     Brancher("ActionBalValGen", &TMainForm::ActionBalValGenExecute);
@@ -769,6 +774,24 @@ void TMainForm::ActionTabProvisionExecute() {
     // Computed, previewed, marked and committed within the call; failures are reported there.
     TdmTableauProvisions provisions(this);
     provisions.Initialiser(true);
+}
+
+void TMainForm::ActionRapportChefExecute() {
+    TdmRapportChefEtablis couverture(this);
+    couverture.ChefEtablissement = true;
+    couverture.Initialiser(true);
+}
+
+void TMainForm::ActionRapportComptableExecute() {
+    TdmRapportChefEtablis couverture(this);
+    couverture.ChefEtablissement = false;
+    couverture.Initialiser(true);
+}
+
+void TMainForm::ActionSignaturesExecute() {
+    // The board's deliberation is entered there; piece 24 is printed from the dialog.
+    OuvrirDetailSignatures(QStringLiteral("Signatures"),
+                           UtilisateurCourant->NiveauAcces(QStringLiteral("ActionSignatures")));
 }
 
 void TMainForm::ActionSoldePreparationExecute() {

@@ -98,6 +98,9 @@ public:
     void ActionEtatConcordanceExecute();
     void ActionEltAnalFinExecute();
     void ActionTabProvisionExecute();
+    void ActionRapportChefExecute();
+    void ActionRapportComptableExecute();
+    void ActionSignaturesExecute();
     void ActionSoldePreparationExecute();
     void ActionSoldeValidationExecute();
     void ActionBalValGenExecute();

@@ -50,3 +50,7 @@ void genererEtatsOrdanel(Annee& annee);
 // The developments of the balances to justify and of the inactive values (pieces 18 and 19) of the annex
 // budget and the college 0690003C, with the year-end entries that leave their third-party accounts open.
 void genererDeveloppementsSoldes(Annee& annee);
+// The signature columns of every seeded year-end account: the deposit and the agent's nomination date
+// entered in the settings, and for the annex budget the board's deliberation, so that piece 24 prints;
+// the college 0690003C lacks the deposit and the nomination date.
+void genererSignatures(Annee& annee);

@@ -29,6 +29,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererFichesDeCompte(annee);
     genererEtatsOrdanel(annee);
     genererDeveloppementsSoldes(annee);
+    genererSignatures(annee);
     annee.grandLivre.terminer();
 
     // GEN_ID() goes on after the highest identifier of the demo.
