@@ -283,18 +283,18 @@ void TdmPVRemiseService::ConstruirePartie1(TRapport& partie) {
                         QStringLiteral("PROCES-VERBAL DE REMISE DE SERVICE"), 14);
     auto* constatant =
         Titre(entete, QStringLiteral("pplConstatantF1"), mm(34), QStringLiteral("CONSTATANT"), 12);
-    // Without the titles the rule moves up into their place.
-    constatant->sous = titre;
-    entete.ajouter<TTrait>(QStringLiteral("ppTraitF1"), 0, mm(42), LargeurPage, 0)->sous = constatant;
+    TTrait* trait = entete.ajouter<TTrait>(QStringLiteral("ppTraitF1"), 0, mm(42), LargeurPage, 0);
     // The identity block and the titles on the part's first page only; the page number on every page.
     std::vector<TElement*> premierePage = {titre, constatant};
     for (const char* nom : {"pplAcademieF1", "pplExerciceF1", "pplMinistereF1", "pplPatronymeF1",
                             "pplVilleF1", "pplLibEditionF1", "pplDateEditionF1"})
         premierePage.push_back(entete.chercher(QString::fromLatin1(nom)));
-    entete.avantImpression = [premierePage, libelle, page](const TEtatImpression& etat) {
+    entete.avantImpression = [premierePage, libelle, page, trait](const TEtatImpression& etat) {
         const bool premiere = etat.numeroPageRapport() == 1;
         for (TElement* element : premierePage)
             element->visible = premiere;
+        // Without the titles the rule closes the header below the page number.
+        trait->haut = premiere ? mm(42) : mm(26);
         LibelleEtablissement(*libelle);
         page->texte = QString::number(etat.numeroPageAbsolu());
     };
