@@ -11,6 +11,7 @@
 #include "AssistProduits.h"
 #include "AssistValidSolde67.h"
 #include "BitBtn.h"
+#include "ChoixEditTableauImmo.h"
 #include "DetailElemAnalyseFinanciere.h"
 #include "DetailSignatures.h"
 #include "Exceptions.h"
@@ -176,6 +177,7 @@ void TMainForm::CreerActions() {
     Brancher("ActionBalValGen", &TMainForm::ActionBalValGenExecute);
     Brancher("ActionBalValInactives", &TMainForm::ActionBalValInactivesExecute);
     Brancher("ActionExecBudget", &TMainForm::ActionExecBudgetExecute);
+    Brancher("ActionTabImmobilisations", &TMainForm::ActionTabImmobilisationsExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
@@ -842,6 +844,11 @@ void TMainForm::ActionSoldeCompteExecute() {
 void TMainForm::ActionSoldeTitresExecute() {
     OuvrirVisuEtatDevSoldeCteTitres(QStringLiteral("Etat de développement solde comptes valeurs inactives"),
                                     UtilisateurCourant->NiveauAcces(QStringLiteral("ActionSoldeTitres")));
+}
+
+void TMainForm::ActionTabImmobilisationsExecute() {
+    // Printed empty from the choice, or filled from the entry screen of the distribution.
+    OuvrirChoixEditTableauImmo(QStringLiteral("Edition du tableau des immobilisations"));
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

@@ -108,6 +108,7 @@ public:
     void ActionExecBudgetExecute();
     void ActionSoldeCompteExecute();
     void ActionSoldeTitresExecute();
+    void ActionTabImmobilisationsExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

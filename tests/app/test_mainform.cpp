@@ -356,7 +356,8 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionBalValInactives"),
                                      QStringLiteral("ActionExecBudget"),
                                      QStringLiteral("ActionSoldeCompte"),
-                                     QStringLiteral("ActionSoldeTitres")};
+                                     QStringLiteral("ActionSoldeTitres"),
+                                     QStringLiteral("ActionTabImmobilisations")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);

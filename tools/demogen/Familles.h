@@ -37,6 +37,10 @@ void genererProvisions(Annee& annee);
 // What the prior controls 6 and 16 to 22 show on the year: a settled internal transfer, receipts of the
 // previous year to allocate.
 void genererControlesPrealables(Annee& annee);
+// Fixed assets worth a fixed-asset table for every establishment: the accounts the plan lacks, opening
+// balances, a transfer of advances into an asset, a deposit given back, the annex budget's amortisation
+// gathered on 2818 and its saved distribution.
+void genererImmobilisations(Annee& annee);
 // The closing as far as the balance sheet for some establishments: class 6 and 7 closing entries and
 // their proposals, and the year-end account with the controls stamped and classes 6 and 7 balanced.
 void genererCloture(Annee& annee);
