@@ -260,18 +260,15 @@ void TdmAssistTableauImmo::LireTransferts() {
     }
 }
 
-QHash<QString, QPair<Montant, Montant>>
-TdmAssistTableauImmo::LireMontantsBudget(const QList<TCompteImmo>& comptes) {
-    // The expenses (liquidations less refunds) and receipts (orders less cancellations) of the budget
-    // account of each reference number. Only the numbers the establishment's budget holds can have any:
-    // the others are 0 without asking.
+QHash<QString, TMontantsBudget> TdmAssistTableauImmo::LireMontantsBudget(const QList<TCompteImmo>& comptes) {
+    // The expenses and receipts of the budget account of each reference number. Only the numbers the
+    // establishment's budget holds can have any: the others are 0 without asking.
     QSet<QString> numeros;
     for (const TCompteImmo& compte : comptes)
         if (!Groupe(compte.Numero).isEmpty())
             numeros.insert(compte.Numero);
-    QHash<QString, QPair<Montant, Montant>> montants;
     if (numeros.isEmpty())
-        return montants;
+        return {};
     const auto requete = OuvrirRequeteBudget(
         QStringLiteral("SELECT DISTINCT CR.NUMERO FROM COMPTES C"
                        " JOIN COMPTES_REFERENCES CR ON CR.COMPTE_REFERENCE_ID = C.COMPTE_REFERENCE_ID"
@@ -283,14 +280,12 @@ TdmAssistTableauImmo::LireMontantsBudget(const QList<TCompteImmo>& comptes) {
         if (numeros.contains(numero))
             budgetes << numero;
     }
-    for (const QString& numero : std::as_const(budgetes)) {
-        TValeursJointure filtre;
-        filtre.Numero = numero;
-        const Montant depenses = MontantLiquidations(filtre, false) - MontantReversements(filtre);
-        const Montant recettes = MontantRecettes(filtre, false) - MontantAnnulationsRecettes(filtre);
-        montants.insert(numero, {depenses, recettes});
-    }
-    return montants;
+    if (budgetes.isEmpty())
+        return {};
+    TLectureMontantsBudget lecture;
+    lecture.Cle = TCleMontantsBudget::Numero;
+    lecture.Numeros = budgetes;
+    return MontantsBudgetParCle({lecture}).value(0);
 }
 
 void TdmAssistTableauImmo::Calculer(const QList<TCompteImmo>& comptes) {
@@ -300,7 +295,7 @@ void TdmAssistTableauImmo::Calculer(const QList<TCompteImmo>& comptes) {
     m_totauxFamilles.clear();
     LireMouvements();
     LireTransferts();
-    const QHash<QString, QPair<Montant, Montant>> budget = LireMontantsBudget(comptes);
+    const QHash<QString, TMontantsBudget> budget = LireMontantsBudget(comptes);
 
     // The previous number: the reference number of the last row taken as a new one. The rows of a
     // reference number that follow it share its budget amounts, opening debit and depreciation.
@@ -339,7 +334,7 @@ void TdmAssistTableauImmo::Calculer(const QList<TCompteImmo>& comptes) {
 }
 
 bool TdmAssistTableauImmo::CalculerLigne(const TCompteImmo& compte, const QString& precedent,
-                                         const QHash<QString, QPair<Montant, Montant>>& budget,
+                                         const QHash<QString, TMontantsBudget>& budget,
                                          TObjTableau& ligne) const {
     ligne.CompteRef = compte.Numero;
     ligne.CompteLib = compte.Libelle;
@@ -348,8 +343,10 @@ bool TdmAssistTableauImmo::CalculerLigne(const TCompteImmo& compte, const QStrin
         return false;
     const bool nouveau = ligne.CompteRef != precedent;
     if (nouveau) {
-        const auto [depenses, recettes] = budget.value(ligne.CompteRef);
-        ligne.MontantNet = depenses + DebitOuverture(ligne.CompteRef) - recettes;
+        // Liquidated charges less refunds, receipts less their cancellations.
+        const TMontantsBudget montants = budget.value(ligne.CompteRef);
+        ligne.MontantNet = montants.Liquidations - montants.Reversements + DebitOuverture(ligne.CompteRef) -
+                           (montants.Recettes - montants.Annulations);
     }
     if (ligne.CompteRef == QLatin1String("275")) {
         ligne.MontantNet += Mouvements275();

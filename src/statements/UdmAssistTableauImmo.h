@@ -130,11 +130,11 @@ private:
     QList<TCompteImmo> OuvrirComptes();
     void LireMouvements();
     void LireTransferts();
-    QHash<QString, QPair<Montant, Montant>> LireMontantsBudget(const QList<TCompteImmo>& comptes);
+    QHash<QString, TMontantsBudget> LireMontantsBudget(const QList<TCompteImmo>& comptes);
     void Calculer(const QList<TCompteImmo>& comptes);
     // The row of one account; false when it has no group (dropped).
     bool CalculerLigne(const TCompteImmo& compte, const QString& precedent,
-                       const QHash<QString, QPair<Montant, Montant>>& budget, TObjTableau& ligne) const;
+                       const QHash<QString, TMontantsBudget>& budget, TObjTableau& ligne) const;
     void CalculerTotaux();
     void RemplirVide();
 

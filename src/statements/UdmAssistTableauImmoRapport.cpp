@@ -1,5 +1,6 @@
 #include "UdmAssistTableauImmo.h"
 
+#include "MetriquesTexte.h"
 #include "PoliceRapport.h"
 #include "UUtils.h"
 
@@ -59,8 +60,20 @@ void LigneCompte(TBande& bande, const QString& suffixe) {
     Cadre(bande, QStringLiteral("ppDetail") + suffixe, HauteurLigne);
     Donnee(bande, QStringLiteral("ppDBCompteRef") + suffixe, XNumero, LargeurNumero,
            QStringLiteral("CompteRef"), Qt::AlignLeft);
-    Donnee(bande, QStringLiteral("ppDBCompteLib") + suffixe, XLibelle, LargeurLibelle,
-           QStringLiteral("CompteLib"), Qt::AlignLeft);
+    auto* libelle = Donnee(bande, QStringLiteral("ppDBCompteLib") + suffixe, XLibelle, LargeurLibelle,
+                           QStringLiteral("CompteLib"), Qt::AlignLeft);
+    // A label too long for its column ends with an ellipsis rather than over the amounts.
+    const Longueur place = libelle->largeur;
+    const TPolice police = libelle->police;
+    libelle->surTexte = [place, police](QString& texte) {
+        const IMetriquesTexte& metriques = TMetriquesQt::standard();
+        if (metriques.largeur(police, texte) <= place)
+            return;
+        const QString suite = QStringLiteral("…");
+        while (!texte.isEmpty() && metriques.largeur(police, texte + suite) > place)
+            texte.chop(1);
+        texte = texte.trimmed() + suite;
+    };
 }
 
 TEtiquette* CelluleTotal(TBande& bande, const QString& nom, Longueur gauche, Longueur largeur,
@@ -76,9 +89,6 @@ void TdmAssistTableauImmo::ConstruireRapport() {
     rapport.nomDocument = QStringLiteral("VZ-Piece 10");
     rapport.legendeApercu = QStringLiteral("Tableau des immobilisations");
     ppmTitre->police = Police(12, true);
-    rapport.entete().avantImpression = [this](const TEtatImpression& etat) {
-        pplNumPage->texte = QString::number(etat.numeroPage());
-    };
     ConstruireEnteteColonnes();
     ConstruirePremierTableau();
     ConstruireSecondTableau();
@@ -91,7 +101,11 @@ void TdmAssistTableauImmo::ConstruireEnteteColonnes() {
     auto* region =
         entete.ajouter<TRegion>(QStringLiteral("ppRegionColonnes"), 0,
                                 ppmTitre->haut + ppmTitre->hauteur + mm(3), LargeurTableau, hauteur);
-    region->sous = ppmTitre;
+    // The title moves up where the header has fewer lines; the column titles follow it.
+    entete.avantImpression = [this, region](const TEtatImpression& etat) {
+        pplNumPage->texte = QString::number(etat.numeroPage());
+        region->haut = ppmTitre->haut + ppmTitre->hauteur + mm(3);
+    };
     region->ajouter<TForme>(QStringLiteral("ppsCadreColonnes"), 0, 0, LargeurTableau, hauteur);
     const struct {
         const char* nom;

@@ -248,8 +248,9 @@ TEST_F(TableauImmobilisations, TableauRempliLigneALigne) {
          u"620.00"_s},
         {u"2154"_s, u"Matériel industriel"_s, u"13 950.00"_s, u"4 000.00"_s, u"700.00"_s, u"0.00"_s,
          u"4 000.00"_s, u"9 250.00"_s},
-        {u"2181"_s, u"Installations générales, agencements et aménagements divers"_s, u"1 200.00"_s,
-         u"250.00"_s, u"0.00"_s, u"100.00"_s, u"150.00"_s, u"950.00"_s},
+        // A label longer than its column ends with an ellipsis.
+        {u"2181"_s, u"Installations générales, agencements et aménageme…"_s, u"1 200.00"_s, u"250.00"_s,
+         u"0.00"_s, u"100.00"_s, u"150.00"_s, u"950.00"_s},
     };
     for (int blanche = 0; blanche < 6; ++blanche)
         attendu << QStringList(8, QString());
@@ -259,8 +260,7 @@ TEST_F(TableauImmobilisations, TableauRempliLigneALigne) {
     EXPECT_EQ(SecondTableau(lignes),
               (QList<QStringList>{
                   {u"231"_s, u"Immobilisations corporelles en cours"_s, u"2 000.00"_s},
-                  {u"238"_s, u"Avances et acomptes versés sur commandes d'immobilisations corporelles"_s,
-                   u"900.00"_s},
+                  {u"238"_s, u"Avances et acomptes versés sur commandes d'immo…"_s, u"900.00"_s},
                   {u"Total"_s, u"2 900.00"_s, u"600.00"_s, u"2 300.00"_s},
                   {u"261"_s, u"Titres de participation"_s, u"1 500.00"_s},
                   {u"Total"_s, u"1 500.00"_s, u"300.00"_s, u"1 200.00"_s},
@@ -694,6 +694,35 @@ TEST_F(SaisieTableauImmobilisations, ChaqueEtablissementDeLaDemo) {
                 {{u"E"_s, id}}));
             EXPECT_EQ(module.SecondTableau().last()->MontantNet, solde275) << id.toStdString();
         }
+    }
+}
+
+// The budget amounts of the fixed-asset accounts, read by account number in one round trip, are those of
+// each account read alone, on every establishment of the demo (its imported budget database included).
+TEST_F(SaisieTableauImmobilisations, MontantsBudgetParNumeroCommeUnParUn) {
+    const QStringList numeros = {u"2183"_s, u"2184"_s, u"2154"_s, u"1312"_s};
+    for (const QString& id : {u"0690001A"_s, u"0690003C"_s, u"0690004D"_s}) {
+        f.Entrer(id);
+        if (EtablissementCourant->ComptaBud == u'N') {
+            ASSERT_TRUE(f.Session().ConnecterBaseLurv());
+        }
+        TdmAssistTableauImmo module;
+        TLectureMontantsBudget lecture;
+        lecture.Cle = TCleMontantsBudget::Numero;
+        lecture.Numeros = numeros;
+        const QHash<QString, TMontantsBudget> ensemble = module.MontantsBudgetParCle({lecture}).value(0);
+        for (const QString& numero : numeros) {
+            TValeursJointure filtre;
+            filtre.Numero = numero;
+            const std::string contexte = (id + u' ' + numero).toStdString();
+            EXPECT_EQ(ensemble.value(numero).Liquidations, module.MontantLiquidations(filtre, false))
+                << contexte;
+            EXPECT_EQ(ensemble.value(numero).Reversements, module.MontantReversements(filtre)) << contexte;
+            EXPECT_EQ(ensemble.value(numero).Recettes, module.MontantRecettes(filtre, false)) << contexte;
+            EXPECT_EQ(ensemble.value(numero).Annulations, module.MontantAnnulationsRecettes(filtre))
+                << contexte;
+        }
+        EXPECT_FALSE(ensemble.value(u"2183"_s).Liquidations.estNul()) << id.toStdString();
     }
 }
 
