@@ -10,6 +10,7 @@
 // test server is the one the ORDANEL_TEST_DB_* variables name (bench/README.md).
 
 #include "MedianeBench.h"
+#include "MesuresDocument.h"
 #include "OptionsDocument.h"
 #include "SessionBench.h"
 
@@ -115,10 +116,7 @@ int Provisions(const QSqlDatabase& connexion, const QString& etablissement) {
 
 void Afficher(const char* piece, double calcul, double requete, double miseEnPage, int pages) {
     std::printf("%s\n", piece);
-    std::printf("  computation  %8.1f ms  (goal: under 100 ms)\n", calcul);
-    std::printf("  best query   %8.1f ms  ratio %.2f (goal: at most 1.5)\n", requete, calcul / requete);
-    std::printf("  layout       %8.1f ms  %d pages, %.0f pages a second (goal: at least 200)\n", miseEnPage,
-                pages, miseEnPage > 0 ? 1000.0 * pages / miseEnPage : 0.0);
+    AfficherMesures(calcul, requete, miseEnPage, pages);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // ORDANEL_TEST_DB_* variables name (bench/README.md).
 
 #include "MedianeBench.h"
+#include "MesuresDocument.h"
 #include "OptionsDocument.h"
 #include "SessionBench.h"
 
@@ -114,12 +115,7 @@ int main(int argc, char** argv) {
     std::printf("fixed-asset table of %s: %d ledger lines, %lld accounts kept (%d rows by the query)\n",
                 qPrintable(etablissement), lignes, static_cast<long long>(module.NombreComptesRetenus()),
                 lignesRequete);
-    std::printf("  computation  %8.1f ms  (goal: under 100 ms)\n", medianes[0]);
-    std::printf("  best query   %8.1f ms  ratio %.2f (goal: at most 1.5)\n", medianes[1],
-                medianes[0] / medianes[1]);
-    std::printf("  layout       %8.1f ms  %d pages, %.0f pages a second (goal: at least 200)\n", medianes[2],
-                document.nombrePages(),
-                medianes[2] > 0 ? 1000.0 * document.nombrePages() / medianes[2] : 0.0);
+    AfficherMesures(medianes[0], medianes[1], medianes[2], document.nombrePages());
     if (!options->Pdf.isEmpty() && !TRenduPdf::ecrire(document, options->Pdf)) {
         std::fprintf(stderr, "bench_immobilisations: cannot write %s\n", qPrintable(options->Pdf));
         return 1;
