@@ -358,7 +358,8 @@ TEST_F(TableauImmobilisations, FormulaireVide) {
 }
 
 // A filled table asked where no fixed-asset account is kept is refused before any preview; an account
-// of the second table kept with nothing to print is enough to preview.
+// of the second table kept with nothing to print is enough to preview, and prints once another account of
+// its reference number gives it an amount.
 TEST_F(TableauImmobilisations, AucunCompteRetenu) {
     etab = FixtureComptable::NouvelEtablissement();
     f.Etablissement(etab, etab);
@@ -381,6 +382,16 @@ TEST_F(TableauImmobilisations, AucunCompteRetenu) {
     EXPECT_TRUE(*vu);
     EXPECT_EQ(module.NombreComptesRetenus(), 1);
     EXPECT_TRUE(module.SecondTableau().isEmpty());
+
+    // A second general account of that reference number brings an advance in: the row prints with it,
+    // although the first account alone had nothing to print.
+    const int c2618 = Compte(u"2618"_s, u"261"_s);
+    Ecriture(u"OD"_s, {{c2618, M("50"), Montant()}, {Compte(u"238"_s), Montant(), M("50")}});
+    module.Imprimer(true);
+    QStringList second;
+    for (const TObjTableau* ligne : module.SecondTableau())
+        second << ligne->CompteRef + u' ' + FormaterMontant(ligne->MontantNet);
+    EXPECT_EQ(second, (QStringList{u"238 -50.00"_s, u"261 50.00"_s}));
 }
 
 // ---- The entry screen ------------------------------------------------------------------------------
