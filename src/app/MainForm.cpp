@@ -32,12 +32,15 @@
 #include "UdmMain.h"
 #include "UdmRapportChefEtablis.h"
 #include "UdmTableauProvisions.h"
+#include "UdmVarStockEnCours.h"
+#include "VariationStock_Saisie.h"
 #include "VisuCompteResultat.h"
 #include "VisuConcordance.h"
 #include "VisuEtatDevSoldeCompte.h"
 #include "VisuEtatDevSoldeCteTitres.h"
 #include "VisuHistoMandats.h"
 #include "VisuHistoRecettes.h"
+#include "VisuInventaireAPPRO.h"
 #include "connexion.h"
 
 #include <QAction>
@@ -176,6 +179,8 @@ void TMainForm::CreerActions() {
     Brancher("ActionBalValGen", &TMainForm::ActionBalValGenExecute);
     Brancher("ActionBalValInactives", &TMainForm::ActionBalValInactivesExecute);
     Brancher("ActionExecBudget", &TMainForm::ActionExecBudgetExecute);
+    Brancher("ActionInvAppro", &TMainForm::ActionInvApproExecute);
+    Brancher("ActionVarStocks", &TMainForm::ActionVarStocksExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
@@ -842,6 +847,33 @@ void TMainForm::ActionSoldeCompteExecute() {
 void TMainForm::ActionSoldeTitresExecute() {
     OuvrirVisuEtatDevSoldeCteTitres(QStringLiteral("Etat de développement solde comptes valeurs inactives"),
                                     UtilisateurCourant->NiveauAcces(QStringLiteral("ActionSoldeTitres")));
+}
+
+void TMainForm::ActionInvApproExecute() {
+    OuvrirVisuInventaireAPPRO(QStringLiteral("Inventaire des approvisionnements"),
+                              UtilisateurCourant->NiveauAcces(QStringLiteral("ActionInvAppro")));
+}
+
+void TMainForm::ActionVarStocksExecute() {
+    TdmCalculVariation calcul(this);
+    std::unique_ptr<TTableVariations> table;
+    TListeReportC6 liste;
+    if (calcul.CalculerVariations(table, liste)) {
+        // Balanced: previewed, marked and committed within the call; failures are reported there.
+        TdmVarStockEnCours piece(this);
+        piece.Initialiser(true, liste);
+        return;
+    }
+    const TFormMode niveau = UtilisateurCourant->NiveauAcces(QStringLiteral("ActionVarStocks"));
+    if (niveau == fmReadOnly) {
+        AfficherMessage(QStringLiteral("Des inégalités sont constatées dans les variations de stock. Vous "
+                                       "n'avez pas les droits d'accès pour les saisir."),
+                        mtWarning, mbOK);
+        return;
+    }
+    // The entry list takes the table and the rows over.
+    OuvrirVariationStock_Saisie(QStringLiteral("Liste des variations de stock"), niveau, std::move(table),
+                                std::move(liste));
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

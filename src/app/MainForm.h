@@ -108,6 +108,8 @@ public:
     void ActionExecBudgetExecute();
     void ActionSoldeCompteExecute();
     void ActionSoldeTitresExecute();
+    void ActionInvApproExecute();
+    void ActionVarStocksExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

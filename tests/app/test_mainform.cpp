@@ -356,7 +356,9 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionBalValInactives"),
                                      QStringLiteral("ActionExecBudget"),
                                      QStringLiteral("ActionSoldeCompte"),
-                                     QStringLiteral("ActionSoldeTitres")};
+                                     QStringLiteral("ActionSoldeTitres"),
+                                     QStringLiteral("ActionInvAppro"),
+                                     QStringLiteral("ActionVarStocks")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);
