@@ -135,7 +135,7 @@ void TfrmDetailLigneJustifInventaire::initialiser() {
         CedQuantite->SetValue(ligne->Quantite);
         CedValeurUnitaire->SetValue(ligne->ValeurUnitaire);
         CalculerValeurTotale();
-        m_ancienneValeur = ligne->ValeurGlobale.estNul() ? CedValeurTotale->GetValue() : ligne->ValeurGlobale;
+        m_ancienneValeur = ligne->ValeurGlobale.estNul() ? m_valeurTotale : ligne->ValeurGlobale;
     } else {
         BtAppliquer->setDefault(true);
     }
@@ -165,7 +165,8 @@ void TfrmDetailLigneJustifInventaire::ActiverControles() {
 }
 
 void TfrmDetailLigneJustifInventaire::CalculerValeurTotale() {
-    CedValeurTotale->SetValue(CedQuantite->GetValue().multiplie(CedValeurUnitaire->GetValue()));
+    m_valeurTotale = CedQuantite->GetValue().multiplie(CedValeurUnitaire->GetValue());
+    CedValeurTotale->SetValue(m_valeurTotale);
 }
 
 bool TfrmDetailLigneJustifInventaire::ControlerEcran() {
@@ -174,7 +175,7 @@ bool TfrmDetailLigneJustifInventaire::ControlerEcran() {
         CedDesignation->setFocus();
         return false;
     }
-    const Montant nouvelle = HorsKelm() ? CedValeurGlobale->GetValue() : CedValeurTotale->GetValue();
+    const Montant nouvelle = HorsKelm() ? CedValeurGlobale->GetValue() : m_valeurTotale;
     if (m_justification->Total() - m_ancienneValeur + nouvelle > m_justification->Solde()) {
         GetMessage(MessageSolde);
         CedDesignation->setFocus();
@@ -192,7 +193,7 @@ TLignesJustif TfrmDetailLigneJustifInventaire::LigneSaisie() const {
     ligne.Unite = CedUnite->text();
     ligne.Quantite = CedQuantite->GetValue();
     ligne.ValeurUnitaire = CedValeurUnitaire->GetValue();
-    ligne.ValeurTotale = CedValeurTotale->GetValue();
+    ligne.ValeurTotale = m_valeurTotale;
     return ligne;
 }
 

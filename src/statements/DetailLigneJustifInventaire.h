@@ -57,4 +57,6 @@ private:
     TfrmDetailJustifInventaire* m_justification;
     TFormAcces m_mode;
     Montant m_ancienneValeur; // the line's value before the change; 0 for a new line
+    // Quantity by unit value to the ten-thousandth: the box shows it rounded to the session's decimals.
+    Montant m_valeurTotale;
 };

@@ -2,6 +2,7 @@
 
 #include "BitBtn.h"
 #include "DetailVariationStock.h"
+#include "Exceptions.h"
 #include "ExpandButton.h"
 #include "GestionMessages.h"
 #include "NombreCurrency.h"
@@ -28,9 +29,9 @@ const QString TexteGeneral = QStringLiteral(
 const QString TexteSpecial = QStringLiteral(
     "Le total des variations pour le service spécial devrait être égal au total budgétaire pour le compte ");
 
-TNombreCurrency* Total(const char* nom) {
+TNombreCurrency* Total(const QString& nom) {
     auto* total = new TNombreCurrency;
-    total->setObjectName(QString::fromLatin1(nom));
+    total->setObjectName(nom);
     total->setReadOnly(true);
     total->setSigne(true);
     total->setFixedWidth(140);
@@ -70,23 +71,7 @@ TfrmVariationStock_Saisie::TfrmVariationStock_Saisie(std::unique_ptr<TTableVaria
         grille->addWidget(
             Titre(colonne % 2 ? QStringLiteral("Service général") : QStringLiteral("Service spécial")), 1,
             colonne);
-    Compte6_1 = new QLabel;
-    Compte6_1->setObjectName(QStringLiteral("Compte6_1"));
-    Compte6_2 = new QLabel;
-    Compte6_2->setObjectName(QStringLiteral("Compte6_2"));
-    nbcTotS61_G = Total("nbcTotS61_G");
-    nbcTotS61_S = Total("nbcTotS61_S");
-    nbcTotVar1G = Total("nbcTotVar1G");
-    nbcTotVar1S = Total("nbcTotVar1S");
-    nbcTotS62_G = Total("nbcTotS62_G");
-    nbcTotS62_S = Total("nbcTotS62_S");
-    nbcTotVar2G = Total("nbcTotVar2G");
-    nbcTotVar2S = Total("nbcTotVar2S");
-    const QList<QWidget*> lignes[] = {{Compte6_1, nbcTotS61_G, nbcTotS61_S, nbcTotVar1G, nbcTotVar1S},
-                                      {Compte6_2, nbcTotS62_G, nbcTotS62_S, nbcTotVar2G, nbcTotVar2S}};
-    for (int ligne = 0; ligne < 2; ++ligne)
-        for (int colonne = 0; colonne < 5; ++colonne)
-            grille->addWidget(lignes[ligne].at(colonne), ligne + 2, colonne);
+    CreerTotaux(grille);
     grille->setColumnStretch(5, 1);
     pnTotal->hide();
     Disposition()->addWidget(totaux);
@@ -131,73 +116,72 @@ void TfrmVariationStock_Saisie::RefreshData() {
     setColumnToResize(TTableVariations::ColLibelle);
     FormResize();
     DBGrid_VisuListe->setFocus();
-    CalculerTotaux(true);
-    Compte6_1->setText(QStringLiteral("Compte : ") + m_compte1);
-    const bool second = !m_compte2.isEmpty();
-    if (second)
-        Compte6_2->setText(QStringLiteral("Compte : ") + m_compte2);
-    for (QWidget* controle :
-         std::initializer_list<QWidget*>{Compte6_2, nbcTotS62_G, nbcTotS62_S, nbcTotVar2G, nbcTotVar2S})
-        controle->setVisible(second);
+    CalculerTotaux();
 }
 
-void TfrmVariationStock_Saisie::CalculerTotaux(bool avecLibelles) {
-    Montant generale1;
-    Montant speciale1;
-    Montant generale2;
-    Montant speciale2;
-    for (int ligne = 0; ligne < m_table->rowCount(); ++ligne) {
-        const TLigneVariation& l = m_table->Ligne(ligne);
-        if (ligne == 0)
-            m_compte1 = l.NumeroCompte6;
-        if (l.NumeroCompte6 == m_compte1) {
-            generale1 += l.EG63M;
-            speciale1 += l.ES63M;
-            if (avecLibelles) {
-                nbcTotS61_G->SetValue(l.ServGen);
-                nbcTotS61_S->SetValue(l.ServSpe);
-            }
-        } else {
-            generale2 += l.EG63M;
-            speciale2 += l.ES63M;
-            if (avecLibelles) {
-                m_compte2 = l.NumeroCompte6;
-                nbcTotS62_G->SetValue(l.ServGen);
-                nbcTotS62_S->SetValue(l.ServSpe);
-            }
-        }
+void TfrmVariationStock_Saisie::CreerTotaux(QGridLayout* grille) {
+    for (const TLigneVariation& ligne : m_table->Lignes()) {
+        if (!m_totaux.isEmpty() && m_totaux.constLast().Compte == ligne.NumeroCompte6)
+            continue;
+        const int n = static_cast<int>(m_totaux.size()) + 1;
+        TLigneTotaux totaux;
+        totaux.Compte = ligne.NumeroCompte6;
+        totaux.Libelle = new QLabel(QStringLiteral("Compte : ") + ligne.NumeroCompte6);
+        totaux.Libelle->setObjectName(QStringLiteral("Compte6_%1").arg(n));
+        totaux.BudgetGeneral = Total(QStringLiteral("nbcTotS6%1_G").arg(n));
+        totaux.BudgetSpecial = Total(QStringLiteral("nbcTotS6%1_S").arg(n));
+        totaux.VariationsGenerales = Total(QStringLiteral("nbcTotVar%1G").arg(n));
+        totaux.VariationsSpeciales = Total(QStringLiteral("nbcTotVar%1S").arg(n));
+        totaux.BudgetGeneral->SetValue(ligne.ServGen);
+        totaux.BudgetSpecial->SetValue(ligne.ServSpe);
+        QWidget* const controles[] = {totaux.Libelle, totaux.BudgetGeneral, totaux.BudgetSpecial,
+                                      totaux.VariationsGenerales, totaux.VariationsSpeciales};
+        for (int colonne = 0; colonne < 5; ++colonne)
+            grille->addWidget(controles[colonne], n + 1, colonne);
+        m_totaux << totaux;
     }
-    nbcTotVar1G->SetValue(generale1);
-    nbcTotVar1S->SetValue(speciale1);
-    nbcTotVar2G->SetValue(generale2);
-    nbcTotVar2S->SetValue(speciale2);
+}
+
+TfrmVariationStock_Saisie::TLigneTotaux& TfrmVariationStock_Saisie::TotauxDuCompte(const QString& compte) {
+    for (TLigneTotaux& totaux : m_totaux)
+        if (totaux.Compte == compte)
+            return totaux;
+    throw Exception(QStringLiteral("Compte de variation inconnu : ") + compte);
+}
+
+void TfrmVariationStock_Saisie::CalculerTotaux() {
+    QHash<QString, QPair<Montant, Montant>> sommes;
+    for (const TLigneVariation& ligne : m_table->Lignes()) {
+        sommes[ligne.NumeroCompte6].first += ligne.EG63M;
+        sommes[ligne.NumeroCompte6].second += ligne.ES63M;
+    }
+    for (TLigneTotaux& totaux : m_totaux) {
+        totaux.VariationsGenerales->SetValue(sommes.value(totaux.Compte).first);
+        totaux.VariationsSpeciales->SetValue(sommes.value(totaux.Compte).second);
+    }
 }
 
 void TfrmVariationStock_Saisie::Modify() {
     const int ligne = dsGrilleVisu->Courant();
     if (ligne < 0)
         return;
-    const bool premier = m_table->Ligne(ligne).NumeroCompte6 == m_compte1;
-    const Montant generale = (premier ? nbcTotVar1G : nbcTotVar2G)->GetValue();
-    const Montant speciale = (premier ? nbcTotVar1S : nbcTotVar2S)->GetValue();
+    const TLigneTotaux& totaux = TotauxDuCompte(m_table->Ligne(ligne).NumeroCompte6);
+    const Montant generale = totaux.VariationsGenerales->GetValue();
+    const Montant speciale = totaux.VariationsSpeciales->GetValue();
     m_modifiee = true;
     if (OuvrirDetailVariationStock(SuffixeSaisie, *m_table, ligne, generale, speciale))
-        CalculerTotaux(false);
+        CalculerTotaux();
 }
 
 void TfrmVariationStock_Saisie::ControlerEcran() {
-    const struct {
-        TNombreCurrency* variations;
-        TNombreCurrency* budget;
-        const QString& texte;
-        const QString& compte;
-    } controles[] = {{nbcTotVar1G, nbcTotS61_G, TexteGeneral, m_compte1},
-                     {nbcTotVar1S, nbcTotS61_S, TexteSpecial, m_compte1},
-                     {nbcTotVar2G, nbcTotS62_G, TexteGeneral, m_compte2},
-                     {nbcTotVar2S, nbcTotS62_S, TexteSpecial, m_compte2}};
-    for (const auto& c : controles) {
-        if (c.variations->GetValue() != c.budget->GetValue()) {
-            AfficherMessage(c.texte + c.compte, mtWarning, mbOK);
+    for (const TLigneTotaux& totaux : std::as_const(m_totaux)) {
+        const QString* texte = nullptr;
+        if (totaux.VariationsGenerales->GetValue() != totaux.BudgetGeneral->GetValue())
+            texte = &TexteGeneral;
+        else if (totaux.VariationsSpeciales->GetValue() != totaux.BudgetSpecial->GetValue())
+            texte = &TexteSpecial;
+        if (texte) {
+            AfficherMessage(*texte + totaux.Compte, mtWarning, mbOK);
             return;
         }
     }

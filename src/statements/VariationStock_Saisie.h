@@ -10,10 +10,9 @@ class QLabel;
 class TNombreCurrency;
 
 // "Liste des variations de stock": the class 3 accounts of the 603x accounts whose variations do not
-// balance against the budget, whose variations the user enters by hand ("Modifier"). Below the rows, the
-// budget totals of each 603x account beside the variations entered. "Enregistrer la saisie" stores the
-// variations; "Editer" stores them when some were entered, prints piece 12 and closes the list. The
-// screen compares two 603x accounts: every account after the first counts on the second line.
+// balance against the budget, whose variations the user enters by hand ("Modifier"). Below the rows, one
+// line per 603x account: its budget totals beside the variations entered. "Enregistrer la saisie" stores
+// the variations; "Editer" stores them when some were entered, prints piece 12 and closes the list.
 class TfrmVariationStock_Saisie : public TfrmModeleVisu {
     Q_OBJECT
 public:
@@ -21,16 +20,17 @@ public:
                               QWidget* parent = nullptr);
     ~TfrmVariationStock_Saisie() override;
 
-    QLabel* Compte6_1;
-    QLabel* Compte6_2;
-    TNombreCurrency* nbcTotS61_G;
-    TNombreCurrency* nbcTotS61_S;
-    TNombreCurrency* nbcTotVar1G;
-    TNombreCurrency* nbcTotVar1S;
-    TNombreCurrency* nbcTotS62_G;
-    TNombreCurrency* nbcTotS62_S;
-    TNombreCurrency* nbcTotVar2G;
-    TNombreCurrency* nbcTotVar2S;
+    // The totals line of one 603x account (the first: Compte6_1, nbcTotS61_G, nbcTotS61_S, nbcTotVar1G,
+    // nbcTotVar1S; the second Compte6_2..., and so on).
+    struct TLigneTotaux {
+        QString Compte;
+        QLabel* Libelle = nullptr;
+        TNombreCurrency* BudgetGeneral = nullptr;
+        TNombreCurrency* BudgetSpecial = nullptr;
+        TNombreCurrency* VariationsGenerales = nullptr;
+        TNombreCurrency* VariationsSpeciales = nullptr;
+    };
+
     QAction* ActionEnregistrer; // "Enregistrer la saisie", in the grid's pop-up menu
 
     TTableVariations& Table() const { return *m_table; }
@@ -39,8 +39,9 @@ public:
 
     // The stored variations of the establishment into the rows that have some.
     void ChargerVariationsSaisies();
-    // The running totals of each 603x account; with the captions, the accounts and their budget totals.
-    void CalculerTotaux(bool avecLibelles);
+    const QList<TLigneTotaux>& Totaux() const { return m_totaux; }
+    // The running totals of each 603x account.
+    void CalculerTotaux();
 
     void RefreshData() override;
 
@@ -49,6 +50,9 @@ protected:
     void Print() override; // "Editer"
 
 private:
+    // One line per 603x account of the table, in its order, with its budget totals.
+    void CreerTotaux(class QGridLayout* grille);
+    TLigneTotaux& TotauxDuCompte(const QString& compte);
     // Warns about the first 603x total that differs from its budget total; printing goes on all the same.
     void ControlerEcran();
     void EnregistrerClick();
@@ -56,8 +60,7 @@ private:
 
     std::unique_ptr<TTableVariations> m_table;
     TListeReportC6 m_liste;
-    QString m_compte1;
-    QString m_compte2;
+    QList<TLigneTotaux> m_totaux;
     bool m_modifiee = false;
 };
 
