@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -79,6 +80,8 @@ TfrmDetailJustifInventaire::TfrmDetailJustifInventaire(TfrmVisuInventaireAPPRO* 
     for (const auto& c : colonnes)
         sgLignes->Columns().AjouterColonne(QString::fromUtf8(c.titre), {}, true, c.largeur, ctString,
                                            c.alignement);
+    // The titles in the grid's own font, so that they fit the columns' widths.
+    sgLignes->horizontalHeader()->setFont(sgLignes->font());
 
     auto* disposition = new QGridLayout(PanelDetail);
     auto* libelleCompte = new QLabel(QStringLiteral("Compte"));

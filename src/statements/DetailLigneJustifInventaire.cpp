@@ -49,7 +49,7 @@ TfrmDetailLigneJustifInventaire::TfrmDetailLigneJustifInventaire(TfrmDetailJusti
                                                                  TFormAcces mode, QWidget* parent)
     : TfrmCModeleDetailAppliquer(parent), m_justification(justification), m_mode(mode) {
     setHelpContext(this, AideLigneJustification);
-    setFixedSize(560, 340);
+    setFixedSize(600, 340);
     EdCompte = Texte("EdCompte", 10, 90);
     EdLibelle = Texte("EdLibelle", 30, 260);
     for (TCEdit* edit : {EdCompte, EdLibelle})
@@ -77,7 +77,7 @@ TfrmDetailLigneJustifInventaire::TfrmDetailLigneJustifInventaire(TfrmDetailJusti
 
     gbDansKelm = new QGroupBox(QStringLiteral("A Justifier dans Kelm"));
     gbDansKelm->setObjectName(QStringLiteral("gbDansKelm"));
-    CedUnite = Texte("CedUnite", 30, 200);
+    CedUnite = Texte("CedUnite", 30, 170);
     CedQuantite = EditMontant("CedQuantite", 8, NbDecimales);
     CedValeurUnitaire = EditMontant("CedValeurUnitaire", 11, 3);
     CedValeurTotale = EditMontant("CedValeurTotale", 14, NbDecimales);

@@ -48,8 +48,8 @@ TfrmDetailVariationStock::TfrmDetailVariationStock(TTableVariations& table, int 
     : TfrmCModeleDetail(parent), m_table(table), m_ligne(ligne), m_totalGeneral(totalGeneral),
       m_totalSpecial(totalSpecial) {
     setHelpContext(this, AideDetailVariation);
-    setFixedSize(560, 330);
-    EdCompte3 = Lecture("EdCompte3", 300);
+    setFixedSize(600, 330);
+    EdCompte3 = Lecture("EdCompte3", 260);
     EdCompte6 = Lecture("EdCompte6", 120);
     Serv_Gen = MontantLu("Serv_Gen");
     Serv_Spe = MontantLu("Serv_Spe");

@@ -60,6 +60,10 @@ TfrmVariationStock_Saisie::TfrmVariationStock_Saisie(std::unique_ptr<TTableVaria
     PopupMenu->addSeparator();
     PopupMenu->addAction(ActionEnregistrer);
     PopupMenu->setObjectName(QStringLiteral("PopupVariation"));
+    mmSelection->setTitle(QStringLiteral("Variations de stock"));
+    mmSelection->addSeparator();
+    mmSelection->addAction(ActionEnregistrer);
+    mmSelection->menuAction()->setEnabled(true);
 
     // The totals of each 603x account under the rows: budget totals, then the variations entered.
     auto* totaux = new QFrame(Contenu());
@@ -113,6 +117,8 @@ void TfrmVariationStock_Saisie::RefreshData() {
     for (int colonne = TTableVariations::ColCompte6; colonne <= TTableVariations::ColServSpe; ++colonne)
         DBGrid_VisuListe->setColumnHidden(colonne, true);
     entetes->setDefaultAlignment(Qt::AlignCenter);
+    // The titles in the list's own font, so that they fit the columns' widths.
+    entetes->setFont(DBGrid_VisuListe->font());
     setColumnToResize(TTableVariations::ColLibelle);
     FormResize();
     DBGrid_VisuListe->setFocus();

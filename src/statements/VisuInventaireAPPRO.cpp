@@ -49,6 +49,7 @@ TfrmVisuInventaireAPPRO::TfrmVisuInventaireAPPRO(QWidget* parent)
     ActionImprimer->setToolTip(QStringLiteral("Editer"));
     ActionImprimer->setStatusTip(QStringLiteral("Editer l'inventaire des approvisionnements"));
     mmSelection->setTitle(QStringLiteral("Inventaire des approvisionnements"));
+    mmSelection->menuAction()->setEnabled(true);
     connect(dsGrilleVisu, &TSourceVisu::OnDataChange, this,
             [this] { Proteger("dsGrilleVisuDataChange", [this] { dsGrilleVisuDataChange(); }); });
 }

@@ -37,6 +37,10 @@ void genererProvisions(Annee& annee);
 // What the prior controls 6 and 16 to 22 show on the year: a settled internal transfer, receipts of the
 // previous year to allocate.
 void genererControlesPrealables(Annee& annee);
+// The stock variations of the agency and the college 0690003C passed by budget documents (balanced
+// against the budget for the agency, not for the college, whose stored entry predates a certificate), and
+// the inventory lines of their stocks: one account justified, one not, one back to a zero balance.
+void genererStocks(Annee& annee);
 // The closing as far as the balance sheet for some establishments: class 6 and 7 closing entries and
 // their proposals, and the year-end account with the controls stamped and classes 6 and 7 balanced.
 void genererCloture(Annee& annee);

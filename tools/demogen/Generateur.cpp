@@ -25,6 +25,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererHistorique(annee);
     genererProvisions(annee);
     genererControlesPrealables(annee);
+    genererStocks(annee);
     genererCloture(annee);
     genererFichesDeCompte(annee);
     genererEtatsOrdanel(annee);
