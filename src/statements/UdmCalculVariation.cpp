@@ -273,8 +273,10 @@ void TdmCalculVariation::Matieres(const QList<TStockEnCours>& paires, const TSom
             if (!compte6.isEmpty())
                 fermer();
             compte6 = paire.NumeroCptRef;
-            budgetGeneral = TotalBudgetaire(compte6, TypeGeneral);
-            budgetSpecial = TotalBudgetaire(compte6, TypeSpecial);
+            const QHash<QString, Montant> budget =
+                ReversementsMoinsLiquidationsParType(compte6, {TypeGeneral, TypeSpecial});
+            budgetGeneral = budget.value(TypeGeneral);
+            budgetSpecial = budget.value(TypeSpecial);
         }
         const Montant generale = sommes.Variation(TypeGeneral, paire);
         const Montant speciale = sommes.Variation(TypeSpecial, paire);
@@ -317,13 +319,6 @@ void TdmCalculVariation::Produits(const QList<TStockEnCours>& paires, const TSom
         sommes.AjouterLigne(liste, QStringLiteral("17"), NatureProduits, paire, generale, speciale, precedent,
                             cle);
     }
-}
-
-Montant TdmCalculVariation::TotalBudgetaire(const QString& compte6, const QString& typeService) {
-    TValeursJointure filtre;
-    filtre.Numero = compte6;
-    filtre.TypeService = typeService;
-    return MontantReversements(filtre) - MontantLiquidations(filtre, false);
 }
 
 Montant TdmCalculVariation::RecettesNettes(const QString& compte7, const QString& typeService) {

@@ -105,8 +105,6 @@ private:
     void Matieres(const QList<TStockEnCours>& paires, const TSommesStocks& sommes, TTableVariations& table,
                   TListeReportC6& liste);
     void Produits(const QList<TStockEnCours>& paires, const TSommesStocks& sommes, TListeReportC6& liste);
-    // Refunds of reversal orders minus liquidated charges of the 603x account for a kind of service.
-    Montant TotalBudgetaire(const QString& compte6, const QString& typeService);
     // Receipts net of their cancellations of the 713x account for a kind of service.
     Montant RecettesNettes(const QString& compte7, const QString& typeService);
 };

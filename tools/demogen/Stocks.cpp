@@ -306,6 +306,8 @@ Stocks::TMandat Stocks::VariationBudgetaire(const QString& service) {
         Reversement(service, Denrees, montant, QStringLiteral("Stock de denrées au 31/12"));
         return mandat;
     }
+    // The consumption is a charge of the budget: credits are opened for it first.
+    Credits(service, Montant::depuisEntier((montant.dixMilliemes() / Montant::Echelle / 100 + 1) * 100));
     mandat.Somme = montant;
     mandat.Ligne = Mandat(service, Denrees, montant, mandat.Liquidation);
     return mandat;
@@ -372,8 +374,9 @@ void genererStocks(Annee& annee) {
     // The large year counts the kitchens' foodstuffs lot by lot.
     const int parArticle = annee.grand ? 40 : 1;
 
-    // The agency: its foodstuffs' stock rose, and the supplies for the upkeep, which it stocks from this
-    // year, are counted at the year's end: both by reversal order, and they balance against the budget.
+    // The agency: its foodstuffs' stock count (a rise by reversal order in the small year, a fall by
+    // mandate in the large one), and the supplies for the upkeep, which it stocks from this year, counted
+    // at the year's end by reversal order: they balance against the budget.
     // Raw materials moved to the supplies in September were moved back: a zero balance, whose inventory
     // of last year is stale. Its foodstuffs are justified; the supplies wait for the user.
     const Etablissement& agence = annee.agence();
@@ -400,19 +403,20 @@ void genererStocks(Annee& annee) {
                       Montant::depuisEntier(60), Texte("0.950"), Texte("57.00"), {}, u'G');
 
     // The college: the foodstuffs consumed were mandated on its catering service, then 30 % of them
-    // certified for the administration's general service. Its stored entry predates the certificate.
+    // certified for the administration's general service; its stored entry predates the certificate. (In
+    // the large year its stock rose: a reversal order, nothing stored.)
     const Etablissement& college = annee.etablissement(CollegeDesequilibre);
     Stocks c(annee, college);
-    c.Credits(QStringLiteral("SRH"), Montant::depuisEntier(1000) * annee.echelle);
     const auto mandat = c.VariationBudgetaire(QStringLiteral("SRH"));
     if (mandat.Liquidation != 0)
         c.Reimputer(mandat.Liquidation, mandat.Ligne, QStringLiteral("ALO"), Part(mandat.Somme, 30));
     c.Inventaire(Denrees, parArticle);
-    annee.sortie
-        .table(Annee::baseAnnuelle(), QStringLiteral("VARIATIONS_STOCKS_ENCOURS"),
-               {QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("NUMERO"),
-                QStringLiteral("VARIATION_SERV_GENE"), QStringLiteral("VARIATION_SERV_SPE")})
-        .ligne({college.id, Denrees, Montant(), -mandat.Somme});
+    if (mandat.Liquidation != 0)
+        annee.sortie
+            .table(Annee::baseAnnuelle(), QStringLiteral("VARIATIONS_STOCKS_ENCOURS"),
+                   {QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("NUMERO"),
+                    QStringLiteral("VARIATION_SERV_GENE"), QStringLiteral("VARIATION_SERV_SPE")})
+            .ligne({college.id, Denrees, Montant(), -mandat.Somme});
 
     // The imputations of the variation, with their totals.
     for (const Imputation& i : annee.imputations) {
