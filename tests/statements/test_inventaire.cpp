@@ -357,6 +357,14 @@ TEST_F(Inventaire, Justification) {
     EXPECT_EQ(
         f.Valeur(u"SELECT NOMBRE FROM INVENTAIRES WHERE INVENTAIRE_ID = :I"_s, {{u"I"_s, farine}}).toString(),
         u"3.0000"_s);
+
+    // Viewed: the lines show, nothing can be added, modified or deleted.
+    TfrmDetailJustifInventaire vue(fenetre);
+    Appliquer(vue, fmVisualisation);
+    EXPECT_EQ(vue.sgLignes->RowCount(), 3);
+    for (QAction* action : {vue.ActionAjouter, vue.ActionModifier, vue.ActionSupprimer})
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_TRUE(vue.btOk->isHidden());
 }
 
 // Another user deleted a saved line while the dialog was open: OK answers message 240, nothing is
