@@ -33,12 +33,15 @@
 #include "UdmMain.h"
 #include "UdmRapportChefEtablis.h"
 #include "UdmTableauProvisions.h"
+#include "UdmVarStockEnCours.h"
+#include "VariationStock_Saisie.h"
 #include "VisuCompteResultat.h"
 #include "VisuConcordance.h"
 #include "VisuEtatDevSoldeCompte.h"
 #include "VisuEtatDevSoldeCteTitres.h"
 #include "VisuHistoMandats.h"
 #include "VisuHistoRecettes.h"
+#include "VisuInventaireAPPRO.h"
 #include "connexion.h"
 
 #include <QAction>
@@ -178,6 +181,8 @@ void TMainForm::CreerActions() {
     Brancher("ActionBalValInactives", &TMainForm::ActionBalValInactivesExecute);
     Brancher("ActionExecBudget", &TMainForm::ActionExecBudgetExecute);
     Brancher("ActionTabImmobilisations", &TMainForm::ActionTabImmobilisationsExecute);
+    Brancher("ActionInvAppro", &TMainForm::ActionInvApproExecute);
+    Brancher("ActionVarStocks", &TMainForm::ActionVarStocksExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
@@ -849,6 +854,33 @@ void TMainForm::ActionSoldeTitresExecute() {
 void TMainForm::ActionTabImmobilisationsExecute() {
     // Printed empty from the choice, or filled from the entry screen of the distribution.
     OuvrirChoixEditTableauImmo(QStringLiteral("Edition du tableau des immobilisations"));
+}
+
+void TMainForm::ActionInvApproExecute() {
+    OuvrirVisuInventaireAPPRO(QStringLiteral("Inventaire des approvisionnements"),
+                              UtilisateurCourant->NiveauAcces(QStringLiteral("ActionInvAppro")));
+}
+
+void TMainForm::ActionVarStocksExecute() {
+    TdmCalculVariation calcul(this);
+    std::unique_ptr<TTableVariations> table;
+    TListeReportC6 liste;
+    if (calcul.CalculerVariations(table, liste)) {
+        // Balanced: previewed, marked and committed within the call; failures are reported there.
+        TdmVarStockEnCours piece(this);
+        piece.Initialiser(true, liste);
+        return;
+    }
+    const TFormMode niveau = UtilisateurCourant->NiveauAcces(QStringLiteral("ActionVarStocks"));
+    if (niveau == fmReadOnly) {
+        AfficherMessage(QStringLiteral("Des inégalités sont constatées dans les variations de stock. Vous "
+                                       "n'avez pas les droits d'accès pour les saisir."),
+                        mtWarning, mbOK);
+        return;
+    }
+    // The entry list takes the table and the rows over.
+    OuvrirVariationStock_Saisie(QStringLiteral("Liste des variations de stock"), niveau, std::move(table),
+                                std::move(liste));
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

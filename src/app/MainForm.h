@@ -109,6 +109,8 @@ public:
     void ActionSoldeCompteExecute();
     void ActionSoldeTitresExecute();
     void ActionTabImmobilisationsExecute();
+    void ActionInvApproExecute();
+    void ActionVarStocksExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

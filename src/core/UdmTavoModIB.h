@@ -209,6 +209,11 @@ public:
     // number -> amounts; a key without any line is absent.
     QList<QHash<QString, TMontantsBudget>>
     MontantsBudgetParCle(const QList<TLectureMontantsBudget>& lectures);
+    // Refunds less liquidated charges (every origin counted) of the budget account numbered `numero`, for
+    // each service type: what MontantReversements and MontantLiquidations give for the number and the
+    // type, each source walked once for all the types.
+    QHash<QString, Montant> ReversementsMoinsLiquidationsParType(const QString& numero,
+                                                                 const QStringList& types);
     // Net receipts minus net charges: -1 the general and special services, -2 the special services, any
     // other value that service (-3 the expense services).
     Montant ResultatExecutionBudgetaire(int service);

@@ -157,6 +157,8 @@ QString CleBudget(const TFiltreBudget& filtre) {
         return QStringLiteral("IMP.SERVICE_ID");
     case TCleMontantsBudget::Numero:
         return QStringLiteral("CRN.NUMERO");
+    case TCleMontantsBudget::TypeService:
+        return QStringLiteral("SRE.TYPE_SERVICE");
     case TCleMontantsBudget::Aucune:
         break;
     }
@@ -444,6 +446,23 @@ TdmTavoModIB::MontantsBudgetParCle(const QList<TLectureMontantsBudget>& lectures
         resultats << parCle;
     }
     return resultats;
+}
+
+QHash<QString, Montant> TdmTavoModIB::ReversementsMoinsLiquidationsParType(const QString& numero,
+                                                                           const QStringList& types) {
+    TFiltreBudget filtre;
+    filtre.Valeurs.Numero = numero;
+    filtre.Types = types;
+    filtre.Cle = TCleMontantsBudget::TypeService;
+    TSommesBudget sommes(*this);
+    AjouterReversements(sommes, 0, filtre);
+    AjouterLiquidations(sommes, 0, filtre, false);
+    sommes.Lire();
+    const QHash<QString, QHash<int, Montant>> parCle = sommes.SommesParCle(0);
+    QHash<QString, Montant> parType;
+    for (const QString& type : types)
+        parType.insert(type, parCle.value(type).value(Reversements) - parCle.value(type).value(Liquidations));
+    return parType;
 }
 
 Montant TdmTavoModIB::ResultatExecutionBudgetaire(int service) {

@@ -23,9 +23,10 @@ struct TValeursJointure {
     QString TypeService;
 };
 
-// How a reading of budget amounts is keyed: one sum, by service (SERVICE_ID), or by the number of the
-// budget reference account.
-enum class TCleMontantsBudget { Aucune, Service, Numero };
+// How a reading of budget amounts is keyed: one sum, by service (SERVICE_ID), by the number of the
+// budget reference account, or by service type (TdmTavoModIB::ReversementsMoinsLiquidationsParType, which
+// names the types).
+enum class TCleMontantsBudget { Aucune, Service, Numero, TypeService };
 
 // A reading of the six budget amounts of every service of the establishment, or of every budget account
 // number of Numeros, each key as a filter of that one service (or number) gives them.

@@ -357,7 +357,9 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionExecBudget"),
                                      QStringLiteral("ActionSoldeCompte"),
                                      QStringLiteral("ActionSoldeTitres"),
-                                     QStringLiteral("ActionTabImmobilisations")};
+                                     QStringLiteral("ActionTabImmobilisations"),
+                                     QStringLiteral("ActionInvAppro"),
+                                     QStringLiteral("ActionVarStocks")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);

@@ -41,6 +41,10 @@ void genererControlesPrealables(Annee& annee);
 // balances, a transfer of advances into an asset, a deposit given back, the annex budget's amortisation
 // gathered on 2818 and its saved distribution.
 void genererImmobilisations(Annee& annee);
+// The stock variations of the agency and the college 0690003C passed by budget documents (balanced
+// against the budget for the agency, not for the college, whose stored entry predates a certificate), and
+// the inventory lines of their stocks: one account justified, one not, one back to a zero balance.
+void genererStocks(Annee& annee);
 // The closing as far as the balance sheet for some establishments: class 6 and 7 closing entries and
 // their proposals, and the year-end account with the controls stamped and classes 6 and 7 balanced.
 void genererCloture(Annee& annee);

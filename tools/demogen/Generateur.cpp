@@ -26,6 +26,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererProvisions(annee);
     genererControlesPrealables(annee);
     genererImmobilisations(annee);
+    genererStocks(annee);
     genererCloture(annee);
     genererFichesDeCompte(annee);
     genererEtatsOrdanel(annee);
