@@ -37,7 +37,7 @@ QString Texte(const QVariant& valeur) {
 
 TfrmDetailHistoFeuillet::TfrmDetailHistoFeuillet(TdmHistoFeuillet& module, TTextesDetail textes,
                                                  QWidget* parent)
-    : TfrmModeleDetail(parent), m_module(module), m_textes(std::move(textes)) {
+    : TCForm(parent), m_module(module), m_textes(std::move(textes)) {
     setFixedSize(500, 250);
     setHelpContext(this, 261);
 
