@@ -113,16 +113,6 @@ QString TotauxHistorique(const QList<LigneLue>& lignes, int page) {
 
 class OrdresPaiement : public TestFeuillets {
 protected:
-    void TearDown() override {
-        if (bloqueur.isValid()) {
-            bloqueur.rollback();
-            bloqueur = QSqlDatabase();
-            TestDatabase::fermer(QStringLiteral("bloqueur"));
-        }
-        f->Executer(QStringLiteral("UPDATE JOURNAL_ESSAIS SET FORCER_CONCURRENCE = NULL"));
-        TestFeuillets::TearDown();
-    }
-
     static TDocumentRapport Historique(const QString& etablissement) {
         TdmHistoOrdresPaiement module;
         module.RechercheReportHistoOrdres(etablissement);
@@ -137,8 +127,6 @@ protected:
         return x.Entier(QStringLiteral("PAIEMENTS_MANUELS"), QStringLiteral("NB_PIECES"),
                         QStringLiteral("PAIEMENT_ID"), paiement);
     }
-
-    QSqlDatabase bloqueur;
 };
 
 // ---- The list
@@ -291,19 +279,13 @@ TEST_F(OrdresPaiement, UnEnregistrementRefuseEstSignaleEtLaSaisieGardee) {
             break;
         case TCas::Verrou: {
             f->Executer(QStringLiteral("UPDATE JOURNAL_ESSAIS SET FORCER_CONCURRENCE = NULL"));
-            QSqlQuery(f->Session().MyConnection())
-                .exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
-            bloqueur = TestDatabase::administrateur(QStringLiteral("bloqueur"), x.Base());
-            ASSERT_TRUE(bloqueur.transaction());
-            QSqlQuery verrou(bloqueur);
-            ASSERT_TRUE(verrou.exec(
-                QStringLiteral("SELECT * FROM PAIEMENTS_MANUELS WHERE PAIEMENT_ID = %1 FOR UPDATE")
-                    .arg(paiement)));
+            Bloquer(x.Base(),
+                    QStringLiteral("SELECT * FROM PAIEMENTS_MANUELS WHERE PAIEMENT_ID = %1 FOR UPDATE")
+                        .arg(paiement));
             break;
         }
         case TCas::Disparu:
-            if (bloqueur.isValid())
-                bloqueur.rollback();
+            Liberer();
             break;
         }
         bool ouvert = false;

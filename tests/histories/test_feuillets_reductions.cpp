@@ -30,7 +30,7 @@ namespace {
 // (the last one not issued) carrying 1, 3, 6 and 8 earlier attachments, an 'RC' bordereau numbered like
 // the third carrying 4 and an 'AR' bordereau of another establishment carrying 2; the reduction orders:
 //   1 (bordereau +0, 2 attachments, 70): cancellations of 25 and 25 on RA/7062 and of 20 on RA/7067;
-//   2 (+1, 1, 15): a correction of 15 of the memoir;
+//   2 (+1, 1, 15): a correction of the memoir by -15;
 //   3 (+1, 3, 40): credit notes of 25 and 15 on the invoice;
 //   4 (+2, 1, 12): a cancellation of 12 on RA/7062, rejected;
 //   5 (+3, 1, 99): a cancellation of 99 on RA/7062, its bordereau not issued.
@@ -66,7 +66,7 @@ Annee Construire(FixtureFeuillets& x, int premier) {
     x.Annulation(o[1], a7062, "25");
     x.Annulation(o[1], a7067, "20");
     o[2] = x.OrdreReduction(2, a.bordereaux[1], "15", 1);
-    x.RectifReduction(memoire, o[2], "15");
+    x.RectifReduction(memoire, o[2], "-15");
     o[3] = x.OrdreReduction(3, a.bordereaux[1], "40", 3);
     x.Avoir(facture, o[3], "25");
     x.Avoir(facture, o[3], "15");
@@ -102,11 +102,7 @@ protected:
     }
 
     static QList<LigneLue> Feuillets(TdmHistoFeuillet& module, int genre, const QString& cle) {
-        TEditionFeuillets edition(TdmHistoReductions::Feuillets());
-        module.DefinirRequeteEdition(genre, cle);
-        module.OuvrirEdition();
-        edition.DefinirSource(module.tqEdition);
-        return LignesDocument(edition.Generer());
+        return LignesDocument(GenererFeuillets(module, TdmHistoReductions::Feuillets(), genre, cle));
     }
 };
 

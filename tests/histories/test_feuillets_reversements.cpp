@@ -160,19 +160,7 @@ void PrintTo(const CasCorrection& cas, std::ostream* sortie) {
 }
 
 class CorrectionReversements : public FeuilletsReversements,
-                               public ::testing::WithParamInterface<CasCorrection> {
-protected:
-    void TearDown() override {
-        if (bloqueur.isValid()) {
-            bloqueur.rollback();
-            bloqueur = QSqlDatabase();
-            TestDatabase::fermer(QStringLiteral("bloqueur"));
-        }
-        FeuilletsReversements::TearDown();
-    }
-
-    QSqlDatabase bloqueur;
-};
+                               public ::testing::WithParamInterface<CasCorrection> {};
 
 // The line takes the count typed, its order and every later 'RV' bordereau of the establishment the
 // difference to the count stored (an empty one read as 0); the order's own bordereau, the earlier ones and
@@ -197,16 +185,10 @@ TEST_P(CorrectionReversements, LaLigneSonOrdreEtLesBordereauxSuivants) {
     module.DefinirRequeteGrilleVisu(0, {});
     Choisir(module, ligne);
     if (c.echec) {
-        for (QSqlDatabase connexion : {f->Session().MyConnection(), f->Session().MyDatabaseTavo()})
-            if (connexion.isOpen())
-                QSqlQuery(connexion).exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
-        bloqueur = TestDatabase::administrateur(QStringLiteral("bloqueur"), x.Base());
-        ASSERT_TRUE(bloqueur.transaction());
-        QSqlQuery verrou(bloqueur);
-        ASSERT_TRUE(verrou.exec(QStringLiteral("SELECT * FROM BORDEREAUX WHERE BORDEREAU_ID = %1 FOR UPDATE")
-                                    .arg(a.bordereaux[3])));
+        Bloquer(x.Base(), QStringLiteral("SELECT * FROM BORDEREAUX WHERE BORDEREAU_ID = %1 FOR UPDATE")
+                              .arg(a.bordereaux[3]));
         EXPECT_THROW(module.EnregistrerNbPieces(c.nouveau), EDBMAJImpossible);
-        bloqueur.rollback();
+        Liberer();
     } else {
         EXPECT_NO_THROW(module.EnregistrerNbPieces(c.nouveau));
     }
@@ -241,11 +223,7 @@ TEST_F(FeuilletsReversements, ChaqueLigneAvecSonMontantPuisLeRecapitulatif) {
     Annee a;
     FixtureFeuillets x = Preparer(false, a);
     TdmHistoReversements module;
-    TEditionFeuillets edition(TdmHistoReversements::Feuillets());
-    module.DefinirRequeteEdition(0, {});
-    module.OuvrirEdition();
-    edition.DefinirSource(module.tqEdition);
-    const TDocumentRapport document = edition.Generer();
+    const TDocumentRapport document = GenererFeuillets(module, TdmHistoReversements::Feuillets());
     EXPECT_EQ(document.nomDocument, QStringLiteral("VZ-Feuillets bud reversements"));
     const QList<LigneLue> lignes = LignesDocument(document);
     ASSERT_EQ(document.nombrePages(), 5);
@@ -270,10 +248,9 @@ TEST_F(FeuilletsReversements, ChaqueLigneAvecSonMontantPuisLeRecapitulatif) {
     EXPECT_EQ(Totaux(lignes, 5), QStringLiteral("TOTAL DU SERVICE|DB|25.00|1|1"));
 
     // One service: its sheets only.
-    module.DefinirRequeteEdition(1, QString::number(a.serviceB));
-    module.OuvrirEdition();
-    edition.DefinirSource(module.tqEdition);
-    EXPECT_EQ(LignesTableau(LignesDocument(edition.Generer()), 1),
+    EXPECT_EQ(LignesTableau(LignesDocument(GenererFeuillets(module, TdmHistoReversements::Feuillets(), 1,
+                                                            QString::number(a.serviceB))),
+                            1),
               Textes({"31/03/2016|1|20|25.00|1|Avoir EDF"}));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 namespace {
 
 QVariant Compte(int pieces) {
@@ -357,6 +359,15 @@ int FixtureFeuillets::Entier(const QString& table, const QString& colonne, const
     return valeur.isNull() ? -1 : valeur.toInt();
 }
 
+TDocumentRapport GenererFeuillets(TdmHistoFeuillet& module, const TDefinitionFeuillet& feuillets, int genre,
+                                  const QString& cle) {
+    TEditionFeuillets edition(feuillets);
+    module.DefinirRequeteEdition(genre, cle);
+    module.OuvrirEdition();
+    edition.DefinirSource(module.tqEdition);
+    return edition.Generer();
+}
+
 void ChoisirLigne(TdmHistoFeuillet& module, const QString& champ, int id) {
     const TModeleGrilleFeuillet* grille = module.Grille();
     for (int ligne = 0; grille && ligne < grille->rowCount(); ++ligne)
@@ -371,7 +382,27 @@ void TestFeuillets::SetUp() {
 }
 
 void TestFeuillets::TearDown() {
+    Liberer();
+    f->Executer(QStringLiteral("UPDATE JOURNAL_ESSAIS SET FORCER_CONCURRENCE = NULL"));
     f.reset();
+}
+
+void TestFeuillets::Bloquer(const QString& base, const QString& requete) {
+    for (QSqlDatabase connexion : {f->Session().MyConnection(), f->Session().MyDatabaseTavo()})
+        if (connexion.isOpen())
+            QSqlQuery(connexion).exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    m_bloqueur = TestDatabase::administrateur(QStringLiteral("bloqueur"), base);
+    ASSERT_TRUE(m_bloqueur.transaction());
+    QSqlQuery verrou(m_bloqueur);
+    ASSERT_TRUE(verrou.exec(requete)) << requete.toStdString();
+}
+
+void TestFeuillets::Liberer() {
+    if (!m_bloqueur.isValid())
+        return;
+    m_bloqueur.rollback();
+    m_bloqueur = QSqlDatabase();
+    TestDatabase::fermer(QStringLiteral("bloqueur"));
 }
 
 FixtureFeuillets TestFeuillets::Entrer(bool importee) {

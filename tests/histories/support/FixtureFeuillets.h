@@ -1,10 +1,12 @@
 #pragma once
 
+#include "EditionFeuillets.h"
 #include "FixtureComptable.h"
 #include "TestDatabase.h"
 #include "UdmHistoFeuillet.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <initializer_list>
@@ -96,6 +98,10 @@ private:
     QString m_base;
 };
 
+// The sheets of a selection of the module, laid out.
+TDocumentRapport GenererFeuillets(TdmHistoFeuillet& module, const TDefinitionFeuillet& feuillets,
+                                  int genre = 0, const QString& cle = {});
+
 // Makes the list row whose field `champ` is `id` the module's current row.
 void ChoisirLigne(TdmHistoFeuillet& module, const QString& champ, int id);
 
@@ -108,6 +114,13 @@ protected:
     // A new establishment of the yearly database, or the demo's establishment whose budget accounting is
     // imported (0690003C, its imported budget database connected); the session enters it.
     FixtureFeuillets Entrer(bool importee);
+    // Another user holds the rows of `base` that `requete` reads until Liberer or the end of the test; the
+    // session's statements wait a second for them, then fail.
+    void Bloquer(const QString& base, const QString& requete);
+    void Liberer();
 
     std::unique_ptr<FixtureComptable> f;
+
+private:
+    QSqlDatabase m_bloqueur;
 };
