@@ -123,7 +123,7 @@ void TEditionOrdresPaiement::ConstruireCompte() {
     // A sheet of several pages says on each one whose it is and what its columns are.
     compte.repeterEntete = true;
     TBande& entete = compte.entete();
-    entete.hauteur = mm(18);
+    entete.hauteur = mm(17);
     auto* libelle = Etiquette(entete, QStringLiteral("ppLCompte_Liaison"), 0, mm(1), {}, LargeurTableau,
                               Police(10, true));
     entete.avantImpression = [libelle](const TEtatImpression& etat) {
