@@ -125,6 +125,9 @@ TModalResult TfrmDetailHistoFeuillet::AfficherValeurs() {
     edService->setText(Texte(m_module.ValeurInfos(champs.service)));
     edCompte->setText(Texte(m_module.ValeurInfos(champs.compte)));
     edNatureOperation->setText(Texte(m_module.ValeurInfos(champs.reference)));
+    // A long text shows its beginning.
+    for (QLineEdit* champ : {EdNoBordereau, edNoOrdre, edService, edCompte, edNatureOperation})
+        champ->setCursorPosition(0);
     seNbPieces->setValue(m_module.ValeurInfos(champs.nbPieces).toInt());
     edMontant->SetValue(Montant::depuisSql(m_module.ValeurInfos(champs.montant)));
     return mrYes;

@@ -21,11 +21,11 @@ QString Texte(const QVariant& valeur) {
 
 TfrmDetailOrdreDePaiement::TfrmDetailOrdreDePaiement(TdmOrdresDePaiement& module, int mode, QWidget* parent)
     : TCForm(parent), m_module(module) {
-    setFixedSize(520, 330);
+    setFixedSize(600, 330);
     setHelpContext(this, 271);
 
     auto* cadre = new QGroupBox(this);
-    cadre->setGeometry(8, 4, 504, 284);
+    cadre->setGeometry(8, 4, 584, 284);
     int y = 14;
     const auto affichage = [cadre, &y](const char* nom, const QString& libelle, int largeur) {
         auto* etiquette = new QLabel(libelle, cadre);
@@ -38,15 +38,15 @@ TfrmDetailOrdreDePaiement::TfrmDetailOrdreDePaiement(TdmOrdresDePaiement& module
         y += 29;
         return champ;
     };
-    edEtablissement = affichage("edEtablissement", QStringLiteral("Etablissement"), 320);
-    edCompte = affichage("edCompte", QStringLiteral("Compte"), 320);
+    edEtablissement = affichage("edEtablissement", QStringLiteral("Etablissement"), 400);
+    edCompte = affichage("edCompte", QStringLiteral("Compte"), 400);
     edBordereau = affichage("edBordereau", QStringLiteral("Bordereau"), 80);
     edOrdre = affichage("edOrdre", QStringLiteral("Ordre"), 80);
     edDate = affichage("edDate", QStringLiteral("Edité le"), 100);
     edMontant = affichage("edMontant", QStringLiteral("Montant"), 120);
     edMontant->setAlignment(Qt::AlignRight);
-    edDestinataire = affichage("edDestinataire", QStringLiteral("Destinataire"), 320);
-    edReference = affichage("edReference", QStringLiteral("Référence"), 320);
+    edDestinataire = affichage("edDestinataire", QStringLiteral("Destinataire"), 400);
+    edReference = affichage("edReference", QStringLiteral("Référence"), 400);
     auto* libellePieces = new QLabel(QStringLiteral("Nombre de pièces jointes"), cadre);
     libellePieces->move(10, y + 3);
     seNbPiecesJointes = new QSpinBox(cadre);
@@ -62,9 +62,9 @@ TfrmDetailOrdreDePaiement::TfrmDetailOrdreDePaiement(TdmOrdresDePaiement& module
         b->setGeometry(x, 296, 75, 25);
         return b;
     };
-    btOK = bouton("btOK", tbOk, 270);
-    btAnnuler = bouton("btAnnuler", tbAnnuler, 350);
-    btAide = bouton("btAide", tbAide, 430);
+    btOK = bouton("btOK", tbOk, 350);
+    btAnnuler = bouton("btAnnuler", tbAnnuler, 430);
+    btAide = bouton("btAide", tbAide, 510);
     setHelpContext(btAide, 271);
     connect(btOK, &TBitBtn::OnClick, this, &TfrmDetailOrdreDePaiement::btOKClick);
 
@@ -93,6 +93,10 @@ void TfrmDetailOrdreDePaiement::AfficherValeurs() {
     edDestinataire->setText(Texte(valeur("RAISON_SOCIALE")));
     edReference->setText(Texte(valeur("REFERENCE")));
     seNbPiecesJointes->setValue(valeur("NB_PIECES").toInt());
+    // A long text shows its beginning.
+    for (QLineEdit* champ : findChildren<QLineEdit*>())
+        if (!champ->isEnabled())
+            champ->setCursorPosition(0);
 }
 
 void TfrmDetailOrdreDePaiement::btOKClick() {

@@ -3,6 +3,7 @@
 #include "UUtils.h"
 #include "UdmMain.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -243,11 +244,18 @@ void TEditionOrdresPaiement::ConstruireRecap() {
         total->haut = mm(1.2);
 }
 
-void TEditionOrdresPaiement::DefinirSources(QSqlQuery& historique, QSqlQuery& recap,
-                                            QHash<int, qint64> ordresParCompte) {
-    m_rapport.definirSource(std::make_shared<TSourceRequete>(historique));
+void TEditionOrdresPaiement::DefinirSources(QSqlQuery& historique, QSqlQuery& recap) {
+    auto paiements = std::make_shared<TSourceRequete>(historique);
+    // An order counts once in each account it pays on: its number among the account's payments.
+    QHash<int, QSet<qint64>> ordres;
+    for (int ligne = 0; ligne < paiements->nombreEnregistrements(); ++ligne)
+        ordres[paiements->valeur(ligne, QStringLiteral("COMPTE_CG_ID")).toInt()].insert(
+            paiements->valeur(ligne, QStringLiteral("NUMERO_ORDRE")).toLongLong());
+    m_ordresParCompte.clear();
+    for (auto it = ordres.cbegin(); it != ordres.cend(); ++it)
+        m_ordresParCompte.insert(it.key(), it.value().size());
+    m_rapport.definirSource(std::move(paiements));
     m_recap->definirSource(std::make_shared<TSourceRequete>(recap));
-    m_ordresParCompte = std::move(ordresParCompte);
 }
 
 TDocumentRapport TEditionOrdresPaiement::Generer(const IMetriquesTexte& metriques) {

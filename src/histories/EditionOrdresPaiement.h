@@ -24,9 +24,8 @@ public:
 
     TRapport& Rapport() { return m_rapport; }
 
-    // The rows of the history and of the recap (read once: the queries may go), and the number of
-    // orders of each liaison account (COMPTE_CG_ID -> orders; an account missing counts 0).
-    void DefinirSources(QSqlQuery& historique, QSqlQuery& recap, QHash<int, qint64> ordresParCompte);
+    // The rows of the history and of the recap (read once: the queries may go).
+    void DefinirSources(QSqlQuery& historique, QSqlQuery& recap);
     TDocumentRapport Generer(const IMetriquesTexte& metriques = TMetriquesQt::standard());
     // Lays out and previews the history; the user prints from the preview.
     void Imprimer(QWidget* parent);
@@ -43,5 +42,6 @@ private:
     TRapport* m_recap = nullptr;
     std::unique_ptr<TEnteteFeuillet> m_entete;
     std::unique_ptr<TEnteteFeuillet> m_enteteRecap;
+    // The orders of each liaison account among its payments printed (COMPTE_CG_ID -> orders).
     QHash<int, qint64> m_ordresParCompte;
 };

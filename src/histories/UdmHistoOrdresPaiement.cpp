@@ -33,7 +33,7 @@ void LectureFraiche() {
 
 TdmHistoOrdresPaiement::TdmHistoOrdresPaiement(QObject* owner) : QObject(owner) {
     // The payments belong to the general accounting: always the yearly database.
-    dmMain->AttacherDataSets({&qrHistoOrdres, &qrHistoOrdresRecap, &qrNbOrdre});
+    dmMain->AttacherDataSets({&qrHistoOrdres, &qrHistoOrdresRecap});
 }
 
 TdmHistoOrdresPaiement::~TdmHistoOrdresPaiement() = default;
@@ -90,9 +90,10 @@ void TdmHistoOrdresPaiement::DefinirRequeteGrilleVisuOrdres(const QString& etabl
 }
 
 void TdmHistoOrdresPaiement::Ouvrir(QSqlQuery& requete, const QString& sql, const QString& etablissement,
-                                    const QString& erreur, const char* methode) {
+                                    const QString& erreur, const char* methode, bool lectureFraiche) {
     try {
-        LectureFraiche();
+        if (lectureFraiche)
+            LectureFraiche();
         TdmModeleModule::Executer(requete, sql, {{QStringLiteral(":ETABLISSEMENT_ID"), etablissement}});
     } catch (const std::exception& exception) {
         JournaliserEchecPaiements(erreur, exception, Emplacement(methode));
@@ -111,17 +112,7 @@ void TdmHistoOrdresPaiement::RechercheReportHistoOrdres(const QString& etablisse
                            " JOIN ETABLISSEMENTS E ON P.ETABLISSEMENT_ID = E.ETABLISSEMENT_ID"
                            " WHERE P.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
                            " ORDER BY P.ETABLISSEMENT_ID, CCGL.COMPTE_CG_ID, NUMERO_ORDRE, PM.PAIEMENT_ID"),
-        etablissement, ErreurHistorique, "RechercheReportHistoOrdres");
-}
-
-void TdmHistoOrdresPaiement::RecupereNbOrdreParCompte(const QString& etablissement) {
-    Ouvrir(qrNbOrdre,
-           QStringLiteral("SELECT COUNT(DISTINCT OP.NUMERO) AS NUMERO_ORDRE, CCGL.COMPTE_CG_ID") +
-               PaiementsOrdonnes +
-               QStringLiteral(" JOIN COMPTES_CG CCGL ON PM.COMPTE_LIAISON_ID = CCGL.COMPTE_CG_ID"
-                              " WHERE P.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
-                              " GROUP BY CCGL.COMPTE_CG_ID ORDER BY CCGL.COMPTE_CG_ID"),
-           etablissement, ErreurHistorique, "RecupereNbOrdreParCompte");
+        etablissement, ErreurHistorique, "RechercheReportHistoOrdres", true);
 }
 
 void TdmHistoOrdresPaiement::RechercheReportHistoOrdresRecap(const QString& etablissement) {
@@ -139,15 +130,5 @@ void TdmHistoOrdresPaiement::RechercheReportHistoOrdresRecap(const QString& etab
         etablissement,
         QStringLiteral("TESMO : Erreur lors de la construction de la recherche des données  pour le "
                        "récapitulatif de l'historique des ordres de paiement"),
-        "RechercheReportHistoOrdresRecap");
-}
-
-QHash<int, qint64> TdmHistoOrdresPaiement::OrdresParCompte() {
-    QHash<int, qint64> ordres;
-    if (!qrNbOrdre.isActive())
-        return ordres;
-    qrNbOrdre.seek(QSql::BeforeFirstRow);
-    while (TdmModeleModule::Suivant(qrNbOrdre))
-        ordres.insert(qrNbOrdre.value(1).toInt(), qrNbOrdre.value(0).toLongLong());
-    return ordres;
+        "RechercheReportHistoOrdresRecap", false);
 }

@@ -57,11 +57,9 @@ void TfrmVisuHistoOrdresPaiement::Print() {
         m_paiement = GetIdCourant();
     const QString etablissement = EtablissementCourant->Id;
     m_histo->RechercheReportHistoOrdres(etablissement);
-    m_histo->RecupereNbOrdreParCompte(etablissement);
     m_histo->RechercheReportHistoOrdresRecap(etablissement);
-    m_edition->DefinirSources(m_histo->qrHistoOrdres, m_histo->qrHistoOrdresRecap,
-                              m_histo->OrdresParCompte());
-    for (QSqlQuery* requete : {&m_histo->qrHistoOrdres, &m_histo->qrHistoOrdresRecap, &m_histo->qrNbOrdre})
+    m_edition->DefinirSources(m_histo->qrHistoOrdres, m_histo->qrHistoOrdresRecap);
+    for (QSqlQuery* requete : {&m_histo->qrHistoOrdres, &m_histo->qrHistoOrdresRecap})
         requete->finish();
     // Nothing to print without a payment on a payment-order bordereau.
     if (m_edition->Rapport().source()->nombreEnregistrements() == 0)

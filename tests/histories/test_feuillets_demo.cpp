@@ -174,10 +174,9 @@ TEST_F(FeuilletsDemo, LesOrdresDePaiementDeLAgence) {
     EXPECT_EQ(destinataires, (QSet<QString>{QStringLiteral("Association"), QStringLiteral("Autocars"),
                                             QStringLiteral("Centre"), QStringLiteral("DIVERS")}));
     module.RechercheReportHistoOrdres(QStringLiteral("0690001A"));
-    module.RecupereNbOrdreParCompte(QStringLiteral("0690001A"));
     module.RechercheReportHistoOrdresRecap(QStringLiteral("0690001A"));
     TEditionOrdresPaiement edition;
-    edition.DefinirSources(module.qrHistoOrdres, module.qrHistoOrdresRecap, module.OrdresParCompte());
+    edition.DefinirSources(module.qrHistoOrdres, module.qrHistoOrdresRecap);
     const QList<LigneLue> lignes = LignesDocument(edition.Generer());
     QStringList comptes;
     for (int page = 1; page <= 5; ++page)

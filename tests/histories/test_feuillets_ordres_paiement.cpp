@@ -116,10 +116,9 @@ protected:
     static TDocumentRapport Historique(const QString& etablissement) {
         TdmHistoOrdresPaiement module;
         module.RechercheReportHistoOrdres(etablissement);
-        module.RecupereNbOrdreParCompte(etablissement);
         module.RechercheReportHistoOrdresRecap(etablissement);
         TEditionOrdresPaiement edition;
-        edition.DefinirSources(module.qrHistoOrdres, module.qrHistoOrdresRecap, module.OrdresParCompte());
+        edition.DefinirSources(module.qrHistoOrdres, module.qrHistoOrdresRecap);
         return edition.Generer();
     }
 
