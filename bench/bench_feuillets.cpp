@@ -1,22 +1,29 @@
-// Times the budget sheets of revenue orders and of mandates of one establishment of the large demo year,
-// every service: the list of the window, the computation of the sheets (the sheet query, every row read)
-// beside the best single query giving the same totals per service and account, as ratios; then the
-// layout of the sheets and their recaps (which sum them), in pages per second. The recaps' totals are
-// checked against that query; a difference is printed and fails the run.
+// Times the budget sheets of revenue orders, mandates, reversal orders and revenue reductions of one
+// establishment of the large demo year, every service, and its history of payment orders: the list of the
+// window, the computation of the sheets (the sheet queries, every row read) beside the best single query
+// giving the same totals per service and account (per liaison account for the payment orders), as
+// ratios; then the layout of the sheets and their recaps (which sum them), in pages per second. The
+// recaps' totals (the accounts' totals of the history) are checked against that query; a difference is
+// printed and fails the run.
 //   bench_feuillets [--etablissement ID] [--repetitions N] [--pdf DOSSIER]
 // Goals: at most 100 ms of computation per 25 000 lines, within 1.5 times the query; a layout of at least
-// 200 pages a second. Without --etablissement, the agency. --pdf writes the sheets of both families
-// into that folder. The test server is the one the ORDANEL_TEST_DB_* variables name (bench/README.md).
+// 200 pages a second. Without --etablissement, the agency. --pdf writes the sheets of every family into
+// that folder. The test server is the one the ORDANEL_TEST_DB_* variables name (bench/README.md).
 
 #include "ArgumentsBench.h"
 #include "MedianeBench.h"
 #include "SessionBench.h"
 
 #include "EditionFeuillets.h"
+#include "EditionOrdresPaiement.h"
 #include "ModeleModule.h"
 #include "RenduPdf.h"
+#include "UUtils.h"
 #include "UdmHistoMandats.h"
+#include "UdmHistoOrdresPaiement.h"
 #include "UdmHistoRecettes.h"
+#include "UdmHistoReductions.h"
+#include "UdmHistoReversements.h"
 #include "UdmMain.h"
 
 #include <QApplication>
@@ -115,6 +122,55 @@ const QString TotauxMandats = QStringLiteral(
     " WHERE L.ETABLISSEMENT_ID = :E GROUP BY REIMP.CERTIFICAT_REIMPUTATION_ID, L.MANDAT_ID, I.SERVICE_ID,"
     " I.COMPTE_ID, REIMP.REJET_ID) LIGNES GROUP BY CODE, COMPTE");
 
+// The reversal lines summed by imputation (an edited order's, rejected ones counted but for their amount),
+// then joined to their service and account.
+const QString TotauxReversements = QStringLiteral(
+    "SELECT SREF.CODE, COREF.NUMERO, SUM(T.MONTANT), SUM(T.PIECES), SUM(T.LIGNES), 0 FROM ("
+    " SELECT R.IMPUTATION_ID, SUM(IF(O.REJET_ID IS NULL, R.MONTANT, 0)) AS MONTANT,"
+    " SUM(COALESCE(R.NB_PIECES_MODIFIE, 0)) AS PIECES, COUNT(*) AS LIGNES FROM REVERSEMENTS R"
+    " JOIN ORDRES_REVERSEMENT O ON O.ORDRE_REVERSEMENT_ID = R.ORDRE_REVERSEMENT_ID"
+    " JOIN BORDEREAUX B ON B.BORDEREAU_ID = O.BORDEREAU_ID AND B.DATE_EDITION IS NOT NULL"
+    " WHERE R.ETABLISSEMENT_ID = :E GROUP BY R.IMPUTATION_ID) T"
+    " JOIN IMPUTATIONS I ON I.IMPUTATION_ID = T.IMPUTATION_ID %1 GROUP BY SREF.CODE, COREF.NUMERO");
+
+// The cancellations entered summed by imputation, and the orders of memoir corrections and of credit
+// notes once per service and account with the order's amount.
+const QString TotauxReductions = QStringLiteral(
+    "SELECT CODE, COMPTE, SUM(MONTANT), SUM(PIECES), SUM(ORDRES), 0 FROM ("
+    " SELECT SREF.CODE, COREF.NUMERO AS COMPTE, T.MONTANT, T.PIECES, T.ORDRES FROM ("
+    " SELECT A.IMPUTATION_ID, SUM(IF(O.REJET_ID IS NULL, A.MONTANT, 0)) AS MONTANT,"
+    " SUM(COALESCE(O.NB_PIECES_MODIFIE, 0)) AS PIECES, COUNT(*) AS ORDRES FROM ANNULS_RECETTES_SAISIES A"
+    " JOIN ORDRES_ANNUL_RECETTES O ON O.ORDRE_ANNUL_RECETTE_ID = A.ORDRE_ANNUL_RECETTE_ID"
+    " JOIN BORDEREAUX B ON B.BORDEREAU_ID = O.BORDEREAU_ID AND B.DATE_EDITION IS NOT NULL"
+    " WHERE A.ETABLISSEMENT_ID = :E GROUP BY A.IMPUTATION_ID) T"
+    " JOIN IMPUTATIONS I ON I.IMPUTATION_ID = T.IMPUTATION_ID %1"
+    " UNION ALL SELECT CODE, COMPTE, IF(REJET_ID IS NULL, MONTANT, 0), COALESCE(NB_PIECES_MODIFIE, 0), 1 "
+    "FROM ("
+    " SELECT DISTINCT O.ORDRE_ANNUL_RECETTE_ID, SREF.CODE, COREF.NUMERO AS COMPTE, O.MONTANT, O.REJET_ID,"
+    " O.NB_PIECES_MODIFIE FROM RECTIFS_MEMOIRE RM JOIN MEMOIRES M ON M.MEMOIRE_ID = RM.MEMOIRE_ID"
+    " JOIN ORDRES_ANNUL_RECETTES O ON O.ORDRE_ANNUL_RECETTE_ID = RM.ORDRE_ANNUL_RECETTE_ID"
+    " JOIN BORDEREAUX B ON B.BORDEREAU_ID = O.BORDEREAU_ID AND B.DATE_EDITION IS NOT NULL"
+    " JOIN IMPUTATIONS I ON I.IMPUTATION_ID = M.IMPUTATION_ID %1"
+    " UNION SELECT DISTINCT O.ORDRE_ANNUL_RECETTE_ID, SREF.CODE, COREF.NUMERO, O.MONTANT, O.REJET_ID,"
+    " O.NB_PIECES_MODIFIE FROM FACTURES_EXT F"
+    " JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = F.FACTURE_EXT_ID"
+    " JOIN AVOIRS_EXT AE ON AE.RECETTE_IMPUTATION_ID = RI.RECETTE_IMPUTATION_ID"
+    " JOIN ORDRES_ANNUL_RECETTES O ON O.ORDRE_ANNUL_RECETTE_ID = AE.ORDRE_ANNUL_RECETTE_ID"
+    " JOIN BORDEREAUX B ON B.BORDEREAU_ID = O.BORDEREAU_ID AND B.DATE_EDITION IS NOT NULL"
+    " JOIN IMPUTATIONS I ON I.IMPUTATION_ID = RI.IMPUTATION_ID %1 WHERE F.ETABLISSEMENT_ID = :E) ORDRES"
+    ") LIGNES GROUP BY CODE, COMPTE");
+
+// The history's totals of each liaison account: the payments of payment-order bordereaux, their orders
+// counted once.
+const QString TotauxOrdresPaiement =
+    QStringLiteral("SELECT '' AS CODE, CCGL.NUMERO, SUM(PM.MONTANT), SUM(COALESCE(PM.NB_PIECES, 0)), "
+                   "COUNT(DISTINCT OP.NUMERO), 0"
+                   " FROM PAIEMENTS P JOIN PAIEMENTS_MANUELS PM ON PM.PAIEMENT_ID = P.PAIEMENT_ID"
+                   " JOIN ORDRES_PAIEMENTS OP ON OP.ORDRE_PAIEMENT_ID = PM.ORDRE_PAIEMENT_ID"
+                   " JOIN BORDEREAUX B ON B.BORDEREAU_ID = OP.BORDEREAU_ID AND B.ORIGINE = 'OP'"
+                   " JOIN COMPTES_CG CCGL ON CCGL.COMPTE_CG_ID = PM.COMPTE_LIAISON_ID"
+                   " WHERE P.ETABLISSEMENT_ID = :E GROUP BY CCGL.COMPTE_CG_ID, CCGL.NUMERO");
+
 // The joins of a line to its service and account (%2), and for the revenue orders to its imputation.
 const QString ServiceCompte =
     QStringLiteral(" JOIN SERVICES S ON S.SERVICE_ID = I.SERVICE_ID"
@@ -139,6 +195,14 @@ QString SqlMandats() {
         service);
 }
 
+QString SqlReversements() {
+    return TotauxReversements.arg(ServiceCompte);
+}
+
+QString SqlReductions() {
+    return TotauxReductions.arg(ServiceCompte);
+}
+
 TTotauxParCompte Requete(const QSqlDatabase& connexion, const QString& sql, const QString& etablissement) {
     QSqlQuery requete(connexion);
     requete.setForwardOnly(true);
@@ -149,6 +213,100 @@ TTotauxParCompte Requete(const QSqlDatabase& connexion, const QString& sql, cons
                       {Montant::depuisSql(requete.value(2)).arrondi(2), requete.value(3).toLongLong(),
                        requete.value(4).toLongLong(), requete.value(5).toLongLong()});
     return totaux;
+}
+
+// Prints the figures of a family (list, computation, best query, layout, from `medianes` in that order),
+// compares the totals the document printed with the query's, account by account, and writes the PDF when
+// asked; 1 when a total differs or the PDF cannot be written.
+int Rapporter(const char* nom, const QString& etablissement, int listees, int lignes,
+              const std::vector<double>& medianes, const TDocumentRapport& document,
+              const TTotauxParCompte& reference, const TTotauxParCompte& lu, const QString& pdf) {
+    const double liste = medianes[0];
+    const double calcul = medianes[1];
+    const double requete = medianes[2];
+    const double miseEnPage = medianes[3];
+    const auto par25000 = [lignes](double duree) { return lignes > 0 ? duree * 25000.0 / lignes : 0.0; };
+    std::printf("%s of %s: %d rows listed; %d lines on %d pages, %lld accounts\n", nom,
+                qPrintable(etablissement), listees, lignes, document.nombrePages(),
+                static_cast<long long>(reference.size()));
+    std::printf("  list         %8.1f ms  (%.1f ms per 25 000 lines)\n", liste, par25000(liste));
+    std::printf("  sheets       %8.1f ms  (%.1f ms per 25 000 lines; goal: at most 100)\n", calcul,
+                par25000(calcul));
+    std::printf(
+        "  best query   %8.1f ms  ratio of the sheets %.2f, of list and sheets %.2f (goal: at most 1.5)\n",
+        requete, calcul / requete, (liste + calcul) / requete);
+    std::printf("  layout       %8.1f ms  %.0f pages a second (goal: at least 200)\n", miseEnPage,
+                miseEnPage > 0 ? document.nombrePages() * 1000.0 / miseEnPage : 0.0);
+    int ecarts = 0;
+    for (auto it = reference.cbegin(); it != reference.cend(); ++it) {
+        if (lu.value(it.key()) == it.value())
+            continue;
+        const TTotaux imprime = lu.value(it.key());
+        std::printf("  DIFFERENCE %s: sheets %s %lld %lld %lld, query %s %lld %lld %lld\n",
+                    qPrintable(it.key()), qPrintable(imprime.montant.versTexte(2)),
+                    static_cast<long long>(imprime.pieces), static_cast<long long>(imprime.documents),
+                    static_cast<long long>(imprime.certificats), qPrintable(it.value().montant.versTexte(2)),
+                    static_cast<long long>(it.value().pieces), static_cast<long long>(it.value().documents),
+                    static_cast<long long>(it.value().certificats));
+        ++ecarts;
+    }
+    if (lu.size() != reference.size()) {
+        std::printf("  DIFFERENCE: %lld accounts on the sheets, %lld in the query\n",
+                    static_cast<long long>(lu.size()), static_cast<long long>(reference.size()));
+        ++ecarts;
+    }
+    if (!pdf.isEmpty()) {
+        const QString fichier = QDir(pdf).filePath(
+            QStringLiteral("feuillets-%1-%2.pdf").arg(QString::fromLatin1(nom), etablissement));
+        if (!TRenduPdf::ecrire(document, fichier)) {
+            std::fprintf(stderr, "bench_feuillets: cannot write %s\n", qPrintable(fichier));
+            return 1;
+        }
+    }
+    return ecarts == 0 ? 0 : 1;
+}
+
+// The accounts' totals as the history of the payment orders printed them, on each account's last page.
+TTotauxParCompte TotauxHistorique(const TDocumentRapport& document) {
+    TTotauxParCompte totaux;
+    for (const TPageRapport& page : document.pages) {
+        const TItemPlace* montant = page.premierItem(QStringLiteral("ppDBCalcTotalMontant"));
+        const TItemPlace* compte = page.premierItem(QStringLiteral("ppLCompte_Liaison"));
+        const TItemPlace* pieces = page.premierItem(QStringLiteral("ppDBCalcTotalPieces"));
+        const TItemPlace* ordres = page.premierItem(QStringLiteral("ppLabel2"));
+        if (montant && compte && pieces && ordres)
+            totaux.insert(
+                QLatin1Char('|') + compte->texte.section(u' ', 2, 2),
+                {TexteEnMontant(montant->texte), pieces->texte.toLongLong(), ordres->texte.toLongLong(), 0});
+    }
+    return totaux;
+}
+
+// The history of the payment orders: the list, the queries of the history read into it, beside the best
+// query for the accounts' totals; then its layout.
+int MesurerOrdresPaiement(TSessionBench& session, const QString& etablissement, int repetitions,
+                          const QString& pdf) {
+    TdmHistoOrdresPaiement module;
+    TEditionOrdresPaiement edition;
+    int listees = 0;
+    int lignes = 0;
+    TTotauxParCompte reference;
+    TDocumentRapport document;
+    const std::vector<double> medianes = MedianesAlternees(
+        repetitions, {[&] {
+                          module.DefinirRequeteGrilleVisuOrdres(etablissement);
+                          listees = module.Grille()->rowCount();
+                      },
+                      [&] {
+                          module.RechercheReportHistoOrdres(etablissement);
+                          module.RechercheReportHistoOrdresRecap(etablissement);
+                          edition.DefinirSources(module.qrHistoOrdres, module.qrHistoOrdresRecap);
+                          lignes = edition.Rapport().source()->nombreEnregistrements();
+                      },
+                      [&] { reference = Requete(session.Connexion(), TotauxOrdresPaiement, etablissement); },
+                      [&] { document = edition.Generer(); }});
+    return Rapporter("ordres-paiement", etablissement, listees, lignes, medianes, document, reference,
+                     TotauxHistorique(document), pdf);
 }
 
 struct TFamille {
@@ -195,49 +353,7 @@ int Mesurer(TSessionBench& session, const QString& etablissement, const TFamille
                                             recap.clear();
                                             document = edition.Generer();
                                         }});
-    const double liste = medianes[0];
-    const double calcul = medianes[1];
-    const double requete = medianes[2];
-    const double miseEnPage = medianes[3];
-    const auto par25000 = [lignes](double duree) { return lignes > 0 ? duree * 25000.0 / lignes : 0.0; };
-    std::printf("%s of %s: %d rows listed; %d lines on %d pages, %lld service accounts\n", famille.nom,
-                qPrintable(etablissement), listees, lignes, document.nombrePages(),
-                static_cast<long long>(reference.size()));
-    std::printf("  list         %8.1f ms  (%.1f ms per 25 000 lines)\n", liste, par25000(liste));
-    std::printf("  sheets       %8.1f ms  (%.1f ms per 25 000 lines; goal: at most 100)\n", calcul,
-                par25000(calcul));
-    std::printf(
-        "  best query   %8.1f ms  ratio of the sheets %.2f, of list and sheets %.2f (goal: at most 1.5)\n",
-        requete, calcul / requete, (liste + calcul) / requete);
-    std::printf("  layout       %8.1f ms  %.0f pages a second (goal: at least 200)\n", miseEnPage,
-                miseEnPage > 0 ? document.nombrePages() * 1000.0 / miseEnPage : 0.0);
-    int ecarts = 0;
-    for (auto it = reference.cbegin(); it != reference.cend(); ++it) {
-        if (recap.value(it.key()) == it.value())
-            continue;
-        const TTotaux lu = recap.value(it.key());
-        std::printf("  DIFFERENCE %s: sheets %s %lld %lld %lld, query %s %lld %lld %lld\n",
-                    qPrintable(it.key()), qPrintable(lu.montant.versTexte(2)),
-                    static_cast<long long>(lu.pieces), static_cast<long long>(lu.documents),
-                    static_cast<long long>(lu.certificats), qPrintable(it.value().montant.versTexte(2)),
-                    static_cast<long long>(it.value().pieces), static_cast<long long>(it.value().documents),
-                    static_cast<long long>(it.value().certificats));
-        ++ecarts;
-    }
-    if (recap.size() != reference.size()) {
-        std::printf("  DIFFERENCE: %lld accounts on the sheets, %lld in the query\n",
-                    static_cast<long long>(recap.size()), static_cast<long long>(reference.size()));
-        ++ecarts;
-    }
-    if (!pdf.isEmpty()) {
-        const QString fichier = QDir(pdf).filePath(
-            QStringLiteral("feuillets-%1-%2.pdf").arg(QString::fromLatin1(famille.nom), etablissement));
-        if (!TRenduPdf::ecrire(document, fichier)) {
-            std::fprintf(stderr, "bench_feuillets: cannot write %s\n", qPrintable(fichier));
-            return 1;
-        }
-    }
-    return ecarts == 0 ? 0 : 1;
+    return Rapporter(famille.nom, etablissement, listees, lignes, medianes, document, reference, recap, pdf);
 }
 
 } // namespace
@@ -263,9 +379,14 @@ int main(int argc, char** argv) {
          SqlRecettes()},
         {"mandats", [] { return std::make_unique<TdmHistoMandats>(); }, TdmHistoMandats::Feuillets(),
          SqlMandats()},
+        {"reversements", [] { return std::make_unique<TdmHistoReversements>(); },
+         TdmHistoReversements::Feuillets(), SqlReversements()},
+        {"reductions", [] { return std::make_unique<TdmHistoReductions>(); }, TdmHistoReductions::Feuillets(),
+         SqlReductions()},
     };
     int resultat = 0;
     for (const TFamille& famille : familles)
         resultat |= Mesurer(session, etablissement, famille, repetitions, pdf);
+    resultat |= MesurerOrdresPaiement(session, etablissement, repetitions, pdf);
     return resultat;
 }

@@ -40,8 +40,11 @@
 #include "VisuEtatDevSoldeCompte.h"
 #include "VisuEtatDevSoldeCteTitres.h"
 #include "VisuHistoMandats.h"
+#include "VisuHistoOrdresPaiement.h"
 #include "VisuHistoRecettes.h"
 #include "VisuInventaireAPPRO.h"
+#include "VisuHistoReductions.h"
+#include "VisuHistoReversements.h"
 #include "connexion.h"
 
 #include <QAction>
@@ -187,6 +190,9 @@ void TMainForm::CreerActions() {
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
     Brancher("ActionFeuilletLurvMandats", &TMainForm::ActionFeuilletLurvMandatsExecute);
+    Brancher("ActionFeuilletLurvRevers", &TMainForm::ActionFeuilletLurvReversExecute);
+    Brancher("ActionFeuilletLurvReductionR", &TMainForm::ActionFeuilletLurvReductionRExecute);
+    Brancher("ActionFeuilletTesmoOrdresPmt", &TMainForm::ActionFeuilletTesmoOrdresPmtExecute);
     // The prior controls run once the table holds the check of every control.
     if (TdmAssistControles().TableComplete())
         Brancher("ActionControles", &TMainForm::ActionControlesExecute);
@@ -903,4 +909,24 @@ void TMainForm::ActionFeuilletLurvMandatsExecute() {
     OuvrirVisu<TfrmVisuHistoMandats>(
         QStringLiteral("Feuillets budgétaires des mandats"),
         UtilisateurCourant->NiveauAcces(QStringLiteral("ActionFeuilletLurvMandats")), voSelectionner, true);
+}
+
+void TMainForm::ActionFeuilletLurvReversExecute() {
+    OuvrirVisu<TfrmVisuHistoReversements>(
+        QStringLiteral("Feuillets budgétaires des reversements"),
+        UtilisateurCourant->NiveauAcces(QStringLiteral("ActionFeuilletLurvRevers")), voSelectionner, true);
+}
+
+void TMainForm::ActionFeuilletLurvReductionRExecute() {
+    OuvrirVisu<TfrmVisuHistoReductions>(
+        QStringLiteral("Feuillets budgétaires des réductions de recettes"),
+        UtilisateurCourant->NiveauAcces(QStringLiteral("ActionFeuilletLurvReductionR")), voSelectionner,
+        true);
+}
+
+void TMainForm::ActionFeuilletTesmoOrdresPmtExecute() {
+    OuvrirVisu<TfrmVisuHistoOrdresPaiement>(
+        QStringLiteral("Feuillets budgétaires des ordres de paiement"),
+        UtilisateurCourant->NiveauAcces(QStringLiteral("ActionFeuilletTesmoOrdresPmt")),
+        voSelectionner | voTrier, true);
 }

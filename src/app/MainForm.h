@@ -115,6 +115,9 @@ public:
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();
     void ActionFeuilletLurvMandatsExecute();
+    void ActionFeuilletLurvReversExecute();
+    void ActionFeuilletLurvReductionRExecute();
+    void ActionFeuilletTesmoOrdresPmtExecute();
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
 

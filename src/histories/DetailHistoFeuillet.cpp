@@ -37,7 +37,7 @@ QString Texte(const QVariant& valeur) {
 
 TfrmDetailHistoFeuillet::TfrmDetailHistoFeuillet(TdmHistoFeuillet& module, TTextesDetail textes,
                                                  QWidget* parent)
-    : TfrmModeleDetail(parent), m_module(module), m_textes(std::move(textes)) {
+    : TCForm(parent), m_module(module), m_textes(std::move(textes)) {
     setFixedSize(500, 250);
     setHelpContext(this, 261);
 
@@ -125,6 +125,9 @@ TModalResult TfrmDetailHistoFeuillet::AfficherValeurs() {
     edService->setText(Texte(m_module.ValeurInfos(champs.service)));
     edCompte->setText(Texte(m_module.ValeurInfos(champs.compte)));
     edNatureOperation->setText(Texte(m_module.ValeurInfos(champs.reference)));
+    // A long text shows its beginning.
+    for (QLineEdit* champ : {EdNoBordereau, edNoOrdre, edService, edCompte, edNatureOperation})
+        champ->setCursorPosition(0);
     seNbPieces->setValue(m_module.ValeurInfos(champs.nbPieces).toInt());
     edMontant->SetValue(Montant::depuisSql(m_module.ValeurInfos(champs.montant)));
     return mrYes;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CButton.h"
-#include "ModeleDetail.h"
+#include "CForm.h"
 #include "UdmHistoFeuillet.h"
 
 #include <QString>
@@ -27,7 +27,7 @@ struct TTextesDetail {
 // its bordereau, number, imputation, reference and amount for display, and its attachment count, the
 // only field a user with full rights may change. OK saves the count in one transaction (the data
 // module's EnregistrerNbPieces); a refused save leaves the form open with OK disabled.
-class TfrmDetailHistoFeuillet : public TfrmModeleDetail {
+class TfrmDetailHistoFeuillet : public TCForm {
     Q_OBJECT
 public:
     TfrmDetailHistoFeuillet(TdmHistoFeuillet& module, TTextesDetail textes, QWidget* parent = nullptr);

@@ -1,7 +1,5 @@
 #include "DetailHistoRecettes.h"
 
-#include <QMenu>
-
 TfrmDetailHistoRecettes::TfrmDetailHistoRecettes(TdmHistoFeuillet& module, QWidget* parent)
     : TfrmDetailHistoFeuillet(module,
                               {QStringLiteral("TfrmDetailHistoRecettes"),
@@ -13,12 +11,7 @@ TfrmDetailHistoRecettes::TfrmDetailHistoRecettes(TdmHistoFeuillet& module, QWidg
                                QStringLiteral("L'ordre de recette n'existe plus.\n"
                                               "Veuillez rafraîchir votre affichage."),
                                QStringLiteral("TAVO : "), 445},
-                              parent) {
-    // A plain form: no euro converter.
-    if (MnEuro)
-        removeAction(MnEuro);
-    pmModeleDetail->clear();
-}
+                              parent) {}
 
 TModalResult OuvrirDetailHistoRecettes(TdmHistoFeuillet* module, int mode) {
     return OuvrirDetailFeuillet<TfrmDetailHistoRecettes>(module, mode);

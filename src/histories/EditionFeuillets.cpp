@@ -141,35 +141,60 @@ void TEnteteFeuillet::SuivreTitre(TElement* element) {
 }
 
 void TEnteteFeuillet::Titres(const QString& nom, Longueur haut, const std::vector<TTitreColonne>& titres) {
+    for (TElement* element : TitresColonnes(m_bande, nom, haut, titres))
+        SuivreTitre(element);
+}
+
+std::vector<TElement*> TitresColonnes(TConteneurElements& conteneur, const QString& nom, Longueur haut,
+                                      const std::vector<TTitreColonne>& titres) {
+    using R = TTitreColonne::TRang;
+    std::vector<TElement*> elements;
     const Longueur rang = mm(5);
     const auto trait = [&](const QString& suffixe, Longueur gauche, Longueur y, Longueur largeur,
                            Longueur hauteur) {
-        SuivreTitre(
-            m_bande.ajouter<TTrait>(QStringLiteral("ppTrait") + nom + suffixe, gauche, y, largeur, hauteur,
-                                    largeur == 0 ? TTrait::Position::Gauche : TTrait::Position::Haut));
+        elements.push_back(
+            conteneur.ajouter<TTrait>(QStringLiteral("ppTrait") + nom + suffixe, gauche, y, largeur, hauteur,
+                                      largeur == 0 ? TTrait::Position::Gauche : TTrait::Position::Haut));
+    };
+    const auto texte = [&](const QString& nomTexte, const QString& contenu, const TTitreColonne& t,
+                           Longueur y) {
+        elements.push_back(Etiquette(conteneur, nomTexte, t.gauche, y, contenu, t.droite - t.gauche,
+                                     PoliceTitreColonne, Qt::AlignHCenter));
     };
     trait(QStringLiteral("Haut"), 0, haut, LargeurTableau, 0);
     trait(QStringLiteral("Bas"), 0, haut + 2 * rang, LargeurTableau, 0);
     trait(QStringLiteral("Droite"), LargeurTableau, haut, 0, 2 * rang);
     int n = 0;
     for (const TTitreColonne& t : titres) {
-        const Longueur y = t.rang == TTitreColonne::TRang::DeuxRangs ? haut + mm(2.8)
-                           : t.rang == TTitreColonne::TRang::Haut    ? haut + mm(0.6)
-                                                                     : haut + rang + mm(0.6);
-        SuivreTitre(Etiquette(m_bande, QString::fromLatin1(t.nom), t.gauche, y, t.texte, t.droite - t.gauche,
-                              PoliceTitreColonne, Qt::AlignHCenter));
+        const QString nomTexte = QString::fromLatin1(t.nom);
+        switch (t.rang) {
+        case R::DeuxRangs:
+            texte(nomTexte, t.texte, t, haut + mm(2.8));
+            break;
+        case R::Haut:
+            texte(nomTexte, t.texte, t, haut + mm(0.6));
+            break;
+        case R::Bas:
+            texte(nomTexte, t.texte, t, haut + rang + mm(0.6));
+            break;
+        case R::DeuxLignes:
+            texte(nomTexte, t.texte.section(u'\n', 0, 0), t, haut + mm(1.4));
+            texte(nomTexte + QStringLiteral("Suite"), t.texte.section(u'\n', 1), t, haut + rang + mm(-0.6));
+            break;
+        }
         const QString suffixe = QString::number(++n);
-        if (t.rang != TTitreColonne::TRang::Bas)
+        if (t.rang != R::Bas)
             trait(QStringLiteral("Colonne") + suffixe, t.gauche, haut, 0, 2 * rang);
-        if (t.rang == TTitreColonne::TRang::Haut)
+        if (t.rang == R::Haut)
             trait(QStringLiteral("Groupe") + suffixe, t.gauche, haut + rang, t.droite - t.gauche, 0);
         const bool debutGroupe =
             std::any_of(titres.cbegin(), titres.cend(), [&t](const TTitreColonne& autre) {
-                return autre.rang == TTitreColonne::TRang::Haut && autre.gauche == t.gauche;
+                return autre.rang == R::Haut && autre.gauche == t.gauche;
             });
-        if (t.rang == TTitreColonne::TRang::Bas && !debutGroupe)
+        if (t.rang == R::Bas && !debutGroupe)
             trait(QStringLiteral("Colonne") + suffixe, t.gauche, haut + rang, 0, rang);
     }
+    return elements;
 }
 
 void TEnteteFeuillet::Remplir() {

@@ -89,15 +89,21 @@ private:
 };
 
 // A column title of a table's two-row titles: over both rows, or over sub-titles (upper row), or under a
-// title that spans them (lower row).
+// title that spans them (lower row), or a title on two lines, its text's two lines separated by '\n' (the
+// second line's element is named after the first's, followed by "Suite").
 struct TTitreColonne {
-    enum class TRang { DeuxRangs, Haut, Bas };
+    enum class TRang { DeuxRangs, Haut, Bas, DeuxLignes };
     const char* nom;
     QString texte;
     Longueur gauche;
     Longueur droite;
     TRang rang;
 };
+
+// The two-row titles of a table at `haut` in `conteneur`, framed and ruled between the columns; the
+// elements placed.
+std::vector<TElement*> TitresColonnes(TConteneurElements& conteneur, const QString& nom, Longueur haut,
+                                      const std::vector<TTitreColonne>& titres);
 
 // The establishment block that heads every page of the sheets and of their recaps, filled from the session
 // establishment each time a header prints, and the title below it.

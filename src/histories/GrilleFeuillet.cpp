@@ -5,6 +5,21 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+QVector<TColonneGrille> ColonnesDocuments(int cles, const QString& numero, int largeurMontant,
+                                          const QString& reference) {
+    using A = TColonneGrille::TAffichage;
+    QVector<TColonneGrille> colonnes(cles, TColonneGrille{{}, A::Cachee});
+    colonnes << TColonneGrille{QStringLiteral("Date"), A::Date, Qt::AlignHCenter, Qt::AlignHCenter}
+             << TColonneGrille{QStringLiteral("Bordereau"), A::Texte, Qt::AlignHCenter, Qt::AlignHCenter}
+             << TColonneGrille{numero, A::Texte, Qt::AlignHCenter, Qt::AlignHCenter}
+             << TColonneGrille{QStringLiteral("Montant"), A::Montant, Qt::AlignRight, Qt::AlignRight,
+                               largeurMontant}
+             << TColonneGrille{reference, A::Texte}
+             << TColonneGrille{QStringLiteral("Nb pièces justificatives"), A::Texte, Qt::AlignHCenter,
+                               Qt::AlignHCenter};
+    return colonnes;
+}
+
 TModeleGrilleFeuillet::TModeleGrilleFeuillet(QVector<TColonneGrille> colonnes, QSqlQuery& requete,
                                              QObject* parent)
     : QAbstractTableModel(parent), m_colonnes(std::move(colonnes)) {

@@ -19,6 +19,12 @@ struct TColonneGrille {
     int largeurCaracteres = 0; // 0: the grid's default width
 };
 
+// The columns of a budget-sheet list of documents: `cles` hidden keys, then "Date", "Bordereau" and the
+// document's number (centred), "Montant" of `largeurMontant` characters (right-aligned), the reference
+// (which takes the free width) and "Nb pièces justificatives" (centred).
+QVector<TColonneGrille> ColonnesDocuments(int cles, const QString& numero, int largeurMontant,
+                                          const QString& reference);
+
 // The rows of a budget-sheet list as the grid shows them: hidden keys, titles, alignments, and the date
 // and amount columns in the session's formats (TdmMain::ChampDateGetText, ChampMontantGetText). The rows
 // are read once and kept: the list outlives its query and its connection.

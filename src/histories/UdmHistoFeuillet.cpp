@@ -108,13 +108,28 @@ QList<std::pair<QString, TObjComboID>> TdmHistoFeuillet::RemplirValeursSelection
     QList<std::pair<QString, TObjComboID>> services;
     if (genre != 1)
         return services;
+    const auto journaliser = [this](const QString& texte, const QString& emplacement) {
+        if (ServerLogGlobal)
+            ServerLogGlobal->AddMsgInfo(texte, emplacement.isEmpty() ? Emplacement("RemplirValeursSelection")
+                                                                     : emplacement);
+    };
+    const TDefinitionHisto& d = m_definition;
     try {
         TdmModeleModule::Executer(tqTravail, SqlValeursSelection(), Parametres(0, {}));
+    } catch (const Exception&) {
+        journaliser(d.erreurSelection, d.emplacementSelection);
+        tqTravail.finish();
+        return services;
+    }
+    try {
         while (TdmModeleModule::Suivant(tqTravail))
             services.append({DroiteSansBlancs(tqTravail.value(1).toString()),
                              TObjComboID(DroiteSansBlancs(tqTravail.value(0).toString()))});
     } catch (const Exception&) {
-        JournaliserInformation(m_definition.erreurSelection, "RemplirValeursSelection");
+        if (d.erreurLectureSelection.isEmpty())
+            journaliser(d.erreurSelection, d.emplacementSelection);
+        else
+            journaliser(d.erreurLectureSelection, d.emplacementLectureSelection);
     }
     tqTravail.finish();
     return services;

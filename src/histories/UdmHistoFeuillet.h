@@ -41,8 +41,13 @@ struct TChampsInfos {
 struct TDefinitionHisto {
     QString classe;          // "TdmHistoRecettes": the locations of the log lines
     QString erreurGrille;    // the list query failed
-    QString erreurSelection; // the service list failed
-    QString erreurInfos;     // the re-read failed
+    QString erreurSelection; // the service list could not be read
+    // A family whose log names the reading of the service rows apart: that text, and the locations of
+    // both lines (empty: the family's class).
+    QString erreurLectureSelection;
+    QString emplacementSelection;
+    QString emplacementLectureSelection;
+    QString erreurInfos; // the re-read failed
     QVector<TColonneGrille> colonnes;
     QString champId;          // the key of a list row
     QString champNbPieces;    // its attachment count

@@ -41,23 +41,14 @@ const QString DepuisCertificat =
                    " ON REIMP.CERTIFICAT_REIMPUTATION_ID = CERTIF.CERTIFICAT_REIMPUTATION_ID");
 
 TDefinitionHisto DefinitionMandats() {
-    using A = TColonneGrille::TAffichage;
     TDefinitionHisto d;
     d.classe = QStringLiteral("TdmHistoMandats");
     d.erreurGrille = QStringLiteral("TAVO : Erreur lors de la recherche des liquidations mandatées");
     d.erreurSelection =
         QStringLiteral("LURV : Impossible de remplir la Combo de sélection dans VisuHistoMandats");
     d.erreurInfos = QStringLiteral("LURV : Erreur à la lecture des infos d'un mandat");
-    d.colonnes = {
-        {{}, A::Cachee},
-        {QStringLiteral("Date"), A::Date, Qt::AlignHCenter, Qt::AlignHCenter},
-        {QStringLiteral("Bordereau"), A::Texte, Qt::AlignHCenter, Qt::AlignHCenter},
-        {QStringLiteral("Mandat"), A::Texte, Qt::AlignHCenter, Qt::AlignHCenter},
-        {QStringLiteral("Montant"), A::Montant, Qt::AlignRight, Qt::AlignRight, 19},
-        {QStringLiteral("Référence opération"), A::Texte},
-        {QStringLiteral("Nb pièces justificatives"), A::Texte, Qt::AlignHCenter, Qt::AlignHCenter},
-        {{}, A::Cachee},
-    };
+    d.colonnes = ColonnesDocuments(1, QStringLiteral("Mandat"), 19, QStringLiteral("Référence opération"));
+    d.colonnes << TColonneGrille{{}, TColonneGrille::TAffichage::Cachee};
     d.champId = QStringLiteral("LIQUIDATION_ID");
     d.champNbPieces = QStringLiteral("NB_PIECES_MODIFIE");
     d.parametreService = QStringLiteral(":SRCODE");

@@ -62,23 +62,13 @@ const TSourceListe SourcesListe[] = {
 };
 
 TDefinitionHisto DefinitionRecettes() {
-    using A = TColonneGrille::TAffichage;
     TDefinitionHisto d;
     d.classe = QStringLiteral("TdmHistoRecettes");
     d.erreurGrille = QStringLiteral("TAVO : Erreur lors de la recherche des ordres de recettes");
     d.erreurSelection =
         QStringLiteral("TAVO : Impossible de remplir la Combo de sélection dans VisuHistoRecettes");
     d.erreurInfos = QStringLiteral("TAVO : Erreur à la lecture des infos d'un ordre de recette");
-    d.colonnes = {
-        {{}, A::Cachee},
-        {{}, A::Cachee},
-        {QStringLiteral("Date"), A::Date, Qt::AlignHCenter, Qt::AlignHCenter},
-        {QStringLiteral("Bordereau"), A::Texte, Qt::AlignHCenter, Qt::AlignHCenter},
-        {QStringLiteral("Ordre"), A::Texte, Qt::AlignHCenter, Qt::AlignHCenter},
-        {QStringLiteral("Montant"), A::Montant, Qt::AlignRight, Qt::AlignRight, 19},
-        {QStringLiteral("Référence opération"), A::Texte},
-        {QStringLiteral("Nb pièces justificatives"), A::Texte, Qt::AlignHCenter, Qt::AlignHCenter},
-    };
+    d.colonnes = ColonnesDocuments(2, QStringLiteral("Ordre"), 19, QStringLiteral("Référence opération"));
     d.champId = QStringLiteral("ORDRE_RECETTES_ID");
     d.champNbPieces = QStringLiteral("NB_PIECES_MODIFIE");
     d.parametreService = QStringLiteral(":SERVICE_ID");

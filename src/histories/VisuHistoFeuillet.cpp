@@ -15,30 +15,48 @@
 #include <QMenu>
 #include <QTableView>
 
+void PreparerFenetreFeuillets(TfrmModeleVisu& fenetre, const QString& menu, const QString& aideMenu) {
+    for (TSpeedButton* bouton : {fenetre.sbtnAjouter, fenetre.sbtnSupprimer})
+        delete bouton;
+    fenetre.sbtnAjouter = nullptr;
+    fenetre.sbtnSupprimer = nullptr;
+    int tag = 0;
+    for (QWidget* bouton :
+         {static_cast<QWidget*>(fenetre.sbSeparator1), static_cast<QWidget*>(fenetre.sbtnModifier),
+          static_cast<QWidget*>(fenetre.sbSeparator2), static_cast<QWidget*>(fenetre.sbtnVisualiser),
+          static_cast<QWidget*>(fenetre.sbSeparator3), static_cast<QWidget*>(fenetre.sbtnImprimer),
+          static_cast<QWidget*>(fenetre.sbSeparator4), static_cast<QWidget*>(fenetre.sbtnActualiser)})
+        DefinirTag(bouton, ++tag);
+    for (QAction* action : {fenetre.ActionAjouter, fenetre.ActionSupprimer}) {
+        fenetre.removeAction(action);
+        fenetre.mmSelection->removeAction(action);
+        fenetre.PopupMenu->removeAction(action);
+    }
+    fenetre.mmSelection->setTitle(menu);
+    fenetre.mmSelection->menuAction()->setStatusTip(aideMenu);
+    fenetre.mmSelection->menuAction()->setEnabled(true);
+    // The rows are documents, not numbered lines.
+    fenetre.DBGrid_VisuListe->verticalHeader()->hide();
+}
+
+void AfficherGrilleFeuillets(TfrmModeleVisu& fenetre, TModeleGrilleFeuillet* grille) {
+    fenetre.dsGrilleVisu->setDataSet(grille);
+    QTableView& vue = *fenetre.DBGrid_VisuListe;
+    const QVector<TColonneGrille>& colonnes = grille->Colonnes();
+    const int largeurChiffre = vue.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int colonne = 0; colonne < colonnes.size(); ++colonne) {
+        vue.setColumnHidden(colonne, grille->Cachee(colonne));
+        if (colonnes[colonne].largeurCaracteres > 0)
+            vue.setColumnWidth(colonne, largeurChiffre * colonnes[colonne].largeurCaracteres);
+        else if (colonne != fenetre.ColumnToResize() && !grille->Cachee(colonne))
+            vue.resizeColumnToContents(colonne);
+    }
+}
+
 TfrmVisuHistoFeuillet::TfrmVisuHistoFeuillet(TTextesVisu textes, QWidget* parent)
     : TfrmModeleVisu(parent), m_textes(std::move(textes)) {
     setHelpContext(this, m_textes.aide);
-    // Nothing is added or deleted here: those buttons go, and their actions leave the window.
-    for (TSpeedButton* bouton : {sbtnAjouter, sbtnSupprimer})
-        delete bouton;
-    sbtnAjouter = nullptr;
-    sbtnSupprimer = nullptr;
-    int tag = 0;
-    for (QWidget* bouton : {static_cast<QWidget*>(sbSeparator1), static_cast<QWidget*>(sbtnModifier),
-                            static_cast<QWidget*>(sbSeparator2), static_cast<QWidget*>(sbtnVisualiser),
-                            static_cast<QWidget*>(sbSeparator3), static_cast<QWidget*>(sbtnImprimer),
-                            static_cast<QWidget*>(sbSeparator4), static_cast<QWidget*>(sbtnActualiser)})
-        DefinirTag(bouton, ++tag);
-    for (QAction* action : {ActionAjouter, ActionSupprimer}) {
-        removeAction(action);
-        mmSelection->removeAction(action);
-        PopupMenu->removeAction(action);
-    }
-    mmSelection->setTitle(m_textes.menu);
-    mmSelection->menuAction()->setStatusTip(m_textes.aideMenu);
-    mmSelection->menuAction()->setEnabled(true);
-    // The rows are orders, not numbered lines.
-    DBGrid_VisuListe->verticalHeader()->hide();
+    PreparerFenetreFeuillets(*this, m_textes.menu, m_textes.aideMenu);
 }
 
 TfrmVisuHistoFeuillet::~TfrmVisuHistoFeuillet() {
@@ -95,17 +113,7 @@ void TfrmVisuHistoFeuillet::RefreshData() {
     dmMain->RollbackTrans();
     dsGrilleVisu->setDataSet(nullptr);
     m_module->DefinirRequeteGrilleVisu(cbSelection->currentIndex(), CleService());
-    TModeleGrilleFeuillet* grille = m_module->Grille();
-    dsGrilleVisu->setDataSet(grille);
-    const QVector<TColonneGrille>& colonnes = grille->Colonnes();
-    const int largeurChiffre = DBGrid_VisuListe->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int colonne = 0; colonne < colonnes.size(); ++colonne) {
-        DBGrid_VisuListe->setColumnHidden(colonne, grille->Cachee(colonne));
-        if (colonnes[colonne].largeurCaracteres > 0)
-            DBGrid_VisuListe->setColumnWidth(colonne, largeurChiffre * colonnes[colonne].largeurCaracteres);
-        else if (colonne != ColumnToResize() && !grille->Cachee(colonne))
-            DBGrid_VisuListe->resizeColumnToContents(colonne);
-    }
+    AfficherGrilleFeuillets(*this, m_module->Grille());
     PositionnerSurId(id);
     AjusterColonne();
 }

@@ -22,6 +22,13 @@ struct TTextesVisu {
     int colonneAjustee = 0;     // the list column that takes the free width
 };
 
+// What the list windows of the budget sheets share: nothing is added nor deleted there (those buttons go,
+// their actions leave the window), the window's menu and its hint, and rows without numbers.
+void PreparerFenetreFeuillets(TfrmModeleVisu& fenetre, const QString& menu, const QString& aideMenu);
+// Shows the list in the window's grid: hidden keys, the widths of the columns, the free width left to the
+// column to resize.
+void AfficherGrilleFeuillets(TfrmModeleVisu& fenetre, TModeleGrilleFeuillet* grille);
+
 // The list window of a family of budget sheets: the year's issued documents of the establishment, every
 // service or one ("Tout", "Un service"), read afresh at each refresh; Modifier (full level only) and
 // Visualiser open the detail, Imprimer previews the sheets of the selection. A family creates its data

@@ -204,10 +204,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "O.ORDRE_REVERSEMENT_ID = R.ORDRE_REVERSEMENT_ID AND O.REJET_ID IS NULL WHERE "
                     "R.ETABLISSEMENT_ID = ?",
                     "SELECT SUM(L.CREDIT) " LIGNES_DORIGINE("RV", "'6'")},
+        // Cancellations entered, corrections of memoirs and credit notes on external invoices, on orders
+        // the accountant did not reject.
         Concordance{
             "ReductionsEtAnnulationsDeProduits",
-            "SELECT SUM(A.MONTANT) FROM %1.ANNULS_RECETTES_SAISIES A JOIN %1.ORDRES_ANNUL_RECETTES O ON "
-            "O.ORDRE_ANNUL_RECETTE_ID = A.ORDRE_ANNUL_RECETTE_ID WHERE A.ETABLISSEMENT_ID = ?",
+            "SELECT SUM(T.MONTANT) FROM (SELECT ? AS ID) E JOIN ("
+            "SELECT A.ETABLISSEMENT_ID, A.MONTANT FROM %1.ANNULS_RECETTES_SAISIES A "
+            "JOIN %1.ORDRES_ANNUL_RECETTES O ON O.ORDRE_ANNUL_RECETTE_ID = A.ORDRE_ANNUL_RECETTE_ID "
+            "AND O.REJET_ID IS NULL "
+            "UNION ALL SELECT RM.ETABLISSEMENT_ID, -RM.MONTANT FROM %1.RECTIFS_MEMOIRE RM "
+            "JOIN %1.ORDRES_ANNUL_RECETTES O ON O.ORDRE_ANNUL_RECETTE_ID = RM.ORDRE_ANNUL_RECETTE_ID "
+            "AND O.REJET_ID IS NULL "
+            "UNION ALL SELECT F.ETABLISSEMENT_ID, AE.MONTANT FROM %1.AVOIRS_EXT AE "
+            "JOIN %1.ORDRES_ANNUL_RECETTES O ON O.ORDRE_ANNUL_RECETTE_ID = AE.ORDRE_ANNUL_RECETTE_ID "
+            "AND O.REJET_ID IS NULL "
+            "JOIN %1.RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID "
+            "JOIN %1.FACTURES_EXT F ON F.FACTURE_EXT_ID = RI.FACTURE_EXT_ID) T ON T.ETABLISSEMENT_ID = E.ID",
             "SELECT SUM(L.DEBIT) " LIGNES_DORIGINE("AR", "'7'")}),
     [](const ::testing::TestParamInfo<Concordance>& cas) { return std::string(cas.param.nom); });
 

@@ -5,24 +5,29 @@
 #include "support/FeuilletsLus.h"
 #include "support/FixtureFeuillets.h"
 
+#include "EditionOrdresPaiement.h"
 #include "EnregistreurMessages.h"
 #include "UGlobals.h"
 #include "UdmHistoMandats.h"
+#include "UdmHistoOrdresPaiement.h"
 #include "UdmHistoRecettes.h"
+#include "UdmHistoReductions.h"
+#include "UdmHistoReversements.h"
 #include "UdmTavoModIB.h"
 
 #include <gtest/gtest.h>
+
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
 class FeuilletsDemo : public TestFeuillets {
 protected:
     QList<LigneLue> Feuillets(TdmHistoFeuillet& module, const TDefinitionFeuillet& definition) {
-        TEditionFeuillets edition(definition);
-        module.DefinirRequeteEdition(0, {});
-        module.OuvrirEdition();
-        edition.DefinirSource(module.tqEdition);
-        return LignesDocument(edition.Generer());
+        return LignesDocument(GenererFeuillets(module, definition));
     }
 };
 
@@ -73,7 +78,8 @@ TEST_F(FeuilletsDemo, LesRecettesDeLaBaseImporteeOntToutesLesSortesDeLignes) {
     EXPECT_EQ(rejets, 1);
 }
 
-// Every revenue and mandate bordereau carries the attachments of the earlier ones of its origin.
+// Every revenue, mandate, reversal and reduction bordereau carries the attachments of the earlier ones of
+// its origin; a reversal order's count is the total of its lines'.
 TEST_F(FeuilletsDemo, LesBordereauxReportentLesPiecesDesPrecedents) {
     for (const auto& [base, etablissement] :
          {std::pair{QStringLiteral("kelm2016"), QStringLiteral("0690001A")},
@@ -83,7 +89,13 @@ TEST_F(FeuilletsDemo, LesBordereauxReportentLesPiecesDesPrecedents) {
                         QStringLiteral("(SELECT SUM(D.NB_PIECES_MODIFIE) FROM ORDRES_RECETTES D"
                                        " WHERE D.BORDEREAU_ID = BX.BORDEREAU_ID)")},
               std::pair{QStringLiteral("MD"), QStringLiteral("(SELECT SUM(D.NB_PIECES) FROM MANDATS D"
-                                                             " WHERE D.BORDEREAU_ID = BX.BORDEREAU_ID)")}}) {
+                                                             " WHERE D.BORDEREAU_ID = BX.BORDEREAU_ID)")},
+              std::pair{QStringLiteral("RV"),
+                        QStringLiteral("(SELECT SUM(D.NB_PIECES) FROM ORDRES_REVERSEMENT D"
+                                       " WHERE D.BORDEREAU_ID = BX.BORDEREAU_ID)")},
+              std::pair{QStringLiteral("AR"),
+                        QStringLiteral("(SELECT SUM(D.NB_PIECES_MODIFIE) FROM ORDRES_ANNUL_RECETTES D"
+                                       " WHERE D.BORDEREAU_ID = BX.BORDEREAU_ID)")}}) {
             const QString sql =
                 QStringLiteral(
                     "SELECT COUNT(*) FROM BORDEREAUX B WHERE B.ETABLISSEMENT_ID = :E AND B.ORIGINE = :O"
@@ -97,7 +109,81 @@ TEST_F(FeuilletsDemo, LesBordereauxReportentLesPiecesDesPrecedents) {
                 0)
                 << base.toStdString() << " " << origine.toStdString();
         }
+        EXPECT_EQ(f->Valeur(QStringLiteral("SELECT COUNT(*) FROM ORDRES_REVERSEMENT O WHERE O.NB_PIECES <>"
+                                           " (SELECT SUM(R.NB_PIECES_MODIFIE) FROM REVERSEMENTS R"
+                                           " WHERE R.ORDRE_REVERSEMENT_ID = O.ORDRE_REVERSEMENT_ID)"),
+                            {}, base)
+                      .toInt(),
+                  0)
+            << base.toStdString();
     }
+}
+
+// The reversal orders of 0690003C, in its imported database: an order of two lines on one account prints
+// them both and counts them as two orders; the rejected order prints its "REJET" line.
+TEST_F(FeuilletsDemo, LesReversementsDeLaBaseImportee) {
+    FixtureFeuillets x = Entrer(true);
+    TdmHistoReversements module;
+    ASSERT_TRUE(module.BaseImportee());
+    const QList<LigneLue> lignes = Feuillets(module, TdmHistoReversements::Feuillets());
+    const QStringList table = LignesTableau(lignes, 1);
+    EXPECT_EQ(table.filter(QStringLiteral("REJET|")).size(), 1) << table.join(u'\n').toStdString();
+    QMap<QString, int> lignesParOrdre;
+    for (const QString& ligne : table)
+        if (!ligne.startsWith(QStringLiteral("REJET|")))
+            ++lignesParOrdre[ligne.section(u'|', 1, 1)];
+    EXPECT_TRUE(std::find(lignesParOrdre.cbegin(), lignesParOrdre.cend(), 2) != lignesParOrdre.cend());
+    EXPECT_EQ(Totaux(lignes, 1).section(u'|', 3, 3), QString::number(table.size() - 1));
+}
+
+// The revenue reductions of each establishment with a budget come from the three sources; two equal
+// cancellation lines of one order both print and count.
+TEST_F(FeuilletsDemo, LesReductionsDeTroisSources) {
+    for (const bool importee : {false, true}) {
+        if (importee) {
+            Entrer(true);
+        } else {
+            f->Entrer(QStringLiteral("0690001A"));
+        }
+        TdmHistoReductions module;
+        module.DefinirRequeteGrilleVisu(0, {});
+        QSet<int> sources;
+        for (int ligne = 0; ligne < module.Grille()->rowCount(); ++ligne)
+            sources << module.Grille()->Valeur(ligne, QStringLiteral("SOURCE")).toInt();
+        EXPECT_EQ(sources, (QSet<int>{1, 2, 3})) << importee;
+        const QList<LigneLue> lignes = Feuillets(module, TdmHistoReductions::Feuillets());
+        QStringList table;
+        for (int page = 1; !Entete(lignes, page, QStringLiteral("ppmTitre")).startsWith(u'-'); ++page)
+            table << LignesTableau(lignes, page);
+        EXPECT_TRUE(table.removeDuplicates() > 0) << importee;
+    }
+}
+
+// The agency's payment orders: its advances and school trips fill three pages of 4671, its lodging and
+// licences are on 4678, to each kind of payee.
+TEST_F(FeuilletsDemo, LesOrdresDePaiementDeLAgence) {
+    f->Entrer(QStringLiteral("0690001A"));
+    TdmHistoOrdresPaiement module;
+    module.DefinirRequeteGrilleVisuOrdres(QStringLiteral("0690001A"));
+    QSet<QString> destinataires;
+    for (int ligne = 0; ligne < module.Grille()->rowCount(); ++ligne)
+        destinataires << module.Grille()
+                             ->Valeur(ligne, QStringLiteral("RAISON_SOCIALE"))
+                             .toString()
+                             .section(u' ', 0, 0);
+    EXPECT_EQ(destinataires, (QSet<QString>{QStringLiteral("Association"), QStringLiteral("Autocars"),
+                                            QStringLiteral("Centre"), QStringLiteral("DIVERS")}));
+    module.RechercheReportHistoOrdres(QStringLiteral("0690001A"));
+    module.RechercheReportHistoOrdresRecap(QStringLiteral("0690001A"));
+    TEditionOrdresPaiement edition;
+    edition.DefinirSources(module.qrHistoOrdres, module.qrHistoOrdresRecap);
+    const QList<LigneLue> lignes = LignesDocument(edition.Generer());
+    QStringList comptes;
+    for (int page = 1; page <= 5; ++page)
+        comptes << Entete(lignes, page, QStringLiteral("ppLCompte_Liaison")).section(u' ', 2, 2);
+    EXPECT_EQ(comptes, Textes({"4671", "4671", "4671", "4678", ""}));
+    EXPECT_EQ(Entete(lignes, 5, QStringLiteral("ppmTitre")),
+              QStringLiteral("RECAPITULATIF DES ORDRES DE PAIEMENT"));
 }
 
 } // namespace

@@ -197,20 +197,7 @@ void PrintTo(const CasCorrection& cas, std::ostream* sortie) {
     *sortie << cas.nom;
 }
 
-class CorrectionRecettes : public FeuilletsRecettes, public ::testing::WithParamInterface<CasCorrection> {
-protected:
-    void TearDown() override {
-        if (bloqueur.isValid()) {
-            bloqueur.rollback();
-            bloqueur = QSqlDatabase();
-            TestDatabase::fermer(QStringLiteral("bloqueur"));
-        }
-        f->Executer(QStringLiteral("UPDATE JOURNAL_ESSAIS SET FORCER_CONCURRENCE = NULL"));
-        FeuilletsRecettes::TearDown();
-    }
-
-    QSqlDatabase bloqueur;
-};
+class CorrectionRecettes : public FeuilletsRecettes, public ::testing::WithParamInterface<CasCorrection> {};
 
 TEST_P(CorrectionRecettes, StockeeEtReporteeOuRienNeChange) {
     const CasCorrection& c = GetParam();
@@ -230,14 +217,8 @@ TEST_P(CorrectionRecettes, StockeeEtReporteeOuRienNeChange) {
     switch (c.cas) {
     case TCas::EchecAuMilieu: {
         // Another user holds a later bordereau: the carry waits, then fails after the order's update.
-        for (QSqlDatabase connexion : {f->Session().MyConnection(), f->Session().MyDatabaseTavo()})
-            if (connexion.isOpen())
-                QSqlQuery(connexion).exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
-        bloqueur = TestDatabase::administrateur(QStringLiteral("bloqueur"), x.Base());
-        ASSERT_TRUE(bloqueur.transaction());
-        QSqlQuery verrou(bloqueur);
-        ASSERT_TRUE(verrou.exec(QStringLiteral("SELECT * FROM BORDEREAUX WHERE BORDEREAU_ID = %1 FOR UPDATE")
-                                    .arg(a.bordereaux[2])));
+        Bloquer(x.Base(), QStringLiteral("SELECT * FROM BORDEREAUX WHERE BORDEREAU_ID = %1 FOR UPDATE")
+                              .arg(a.bordereaux[2]));
         break;
     }
     case TCas::ModifieeEntreTemps:
@@ -270,8 +251,7 @@ TEST_P(CorrectionRecettes, StockeeEtReporteeOuRienNeChange) {
         EXPECT_NO_THROW(module.EnregistrerNbPieces(c.nouveau));
     }
     EXPECT_FALSE(f->Session().EnTransaction());
-    if (bloqueur.isValid())
-        bloqueur.rollback();
+    Liberer();
 
     if (c.cas != TCas::Disparue) {
         EXPECT_EQ(pieces(), c.attendu);

@@ -105,8 +105,8 @@ TEST_F(BilanDemo, LActifEgaleLePassif) {
 // - total treasury (types 1 and 2): the treasury plus |1851|, that is the class 5 balance, in which the
 //   support's annex budget counts once: total of 0690001A = treasury of 0690001A + treasury of 0690004D.
 // Both years: the year (every entry) and the previous one (the opening entries). On the demo of seed 2016,
-// the year of 0690001A: class 5 = 515 328 234.24 + 531 904.60 = 329 138.84, 1851 = -15 158.69, treasury
-// 313 980.15, total 313 980.15 + 15 158.69 (the treasury of 0690004D) = 329 138.84.
+// the year of 0690001A: class 5 = 515 339 224.13 + 531 1 361.82 = 340 585.95, 1851 = -21 239.06, treasury
+// 319 346.89, total 319 346.89 + 21 239.06 (the treasury of 0690004D) = 340 585.95.
 class FondsDeRoulementDemo : public TestAvecBase {
 protected:
     static constexpr const char* Annees[] = {"N1", "N"};

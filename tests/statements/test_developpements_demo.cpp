@@ -49,9 +49,11 @@ protected:
 TEST_F(DeveloppementsDemo, LeCollege) {
     f.Entrer(u"0690003C"_s);
     TdmEtatDevSoldeCompte module;
-    EXPECT_EQ(Comptes(module, TdmEtatDevSoldeCompte::Saisie), "401, 411, 419, 4411, 4671 OUI, 4672, 486 OUI");
+    EXPECT_EQ(Comptes(module, TdmEtatDevSoldeCompte::Saisie),
+              "401, 411, 419, 4411, 4671 OUI, 4672, 4678, 486 OUI");
     EXPECT_TRUE(module.Comptes.at(1).Regroupe);
-    EXPECT_EQ(Comptes(module, TdmEtatDevSoldeCompte::Document), "401 OUI, 411 OUI, 419 OUI, 4411, 4672 OUI");
+    EXPECT_EQ(Comptes(module, TdmEtatDevSoldeCompte::Document),
+              "401 OUI, 411 OUI, 419 OUI, 4411, 4672 OUI, 4678 OUI");
     TdmEtatDevSoldeCompteTitre titres;
     EXPECT_EQ(Tickets(titres, u"saisie"_s), "861");
     EXPECT_EQ(Tickets(titres, u"document"_s), "861");

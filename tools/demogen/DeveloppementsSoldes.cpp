@@ -262,13 +262,19 @@ void DeveloppementsSoldes::college() {
                  solde(College, QStringLiteral("4671")),
                  {}}},
                Etat::UnCentime);
+    developper(College, QStringLiteral("4678"), false,
+               {{Annee::Exercice,
+                 QStringLiteral("Hébergement et licences des sorties à régulariser"),
+                 solde(College, QStringLiteral("4678")),
+                 {}}},
+               Etat::ImprimeCoherent);
     // 486, the charges paid in advance, is not developed yet.
 }
 
 void DeveloppementsSoldes::agence() {
     const QString id = m_annee.agence().id;
     for (const char* numero : {"401", "404", "409", "419", "421", "431", "4411", "4412", "4671", "4672",
-                               "4686", "4687", "486", "487"}) {
+                               "4678", "4686", "4687", "486", "487"}) {
         const Montant reste = solde(id, QString::fromLatin1(numero));
         if (reste.estNul())
             continue;

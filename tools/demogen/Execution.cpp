@@ -1,6 +1,9 @@
 #include "Annee.h"
 #include "Familles.h"
 #include "Feuillets.h"
+#include "OrdresPaiement.h"
+#include "Reductions.h"
+#include "Reversements.h"
 
 #include <algorithm>
 #include <map>
@@ -48,9 +51,9 @@ class Execution {
 public:
     Execution(Annee& annee, const Etablissement& e)
         : m_annee(annee), m_e(e), m_base(Annee::baseBudget(e)), m_sortie(annee.sortie),
-          m_feuillets(
-              annee, e, [this](const QString& code, QDate date) { return bordereau(code, date); },
-              [this](QDate date) { return reception(date); }) {}
+          m_feuillets(annee, e, bordereauDe(), receptionDe()),
+          m_reversements(annee, e, bordereauDe(), receptionDe()),
+          m_reductions(annee, e, m_feuillets, bordereauDe(), receptionDe()) {}
 
     void generer();
 
@@ -60,6 +63,12 @@ private:
     }
     Table& tablePrincipale(const QString& nom, const QStringList& colonnes) {
         return m_sortie.table(Annee::baseAnnuelle(), nom, colonnes);
+    }
+    FeuilletsDemo::TBordereau bordereauDe() {
+        return [this](const QString& code, QDate date) { return bordereau(code, date); };
+    }
+    FeuilletsDemo::TReception receptionDe() {
+        return [this](QDate date) { return reception(date); };
     }
     std::vector<Imputation*> imputations(QChar utilisation);
     Imputation* imputation(const char* service, QChar utilisation, const char* compte);
@@ -72,8 +81,8 @@ private:
                              const QString& tiers);
     void mandat(const Document& d, int numero);
     void ordreRecette(const Document& d, int numero);
-    void reversement(const Document& d, int numero);
-    void reduction(const Document& d, int numero);
+    void reversement(const Document& d);
+    void reduction(const Document& d);
     void mandatRejete(const Document& d, int numero);
     int ecrireMandat(const Document& d, int numero, int pieces);
     void liquidation(const Document& d, int mandat, Valeur rejet, const QString& reference);
@@ -94,6 +103,8 @@ private:
     // after (debtors' side positive, creditors' side negative).
     std::map<std::pair<QString, int>, Montant> m_aRegler;
     FeuilletsDemo m_feuillets;
+    ReversementsDemo m_reversements;
+    ReductionsDemo m_reductions;
 };
 
 std::vector<Imputation*> Execution::imputations(QChar utilisation) {
@@ -248,19 +259,9 @@ void Execution::ordreRecette(const Document& d, int numero) {
     m_aRegler[{tiers, d.date.month()}] += d.montant;
 }
 
-void Execution::reversement(const Document& d, int numero) {
+void Execution::reversement(const Document& d) {
     Imputation& i = *d.imputation;
-    const int ordre = m_annee.nouvelId();
-    table(QStringLiteral("ORDRES_REVERSEMENT"),
-          {QStringLiteral("ORDRE_REVERSEMENT_ID"), QStringLiteral("BORDEREAU_ID"), QStringLiteral("NUMERO"),
-           QStringLiteral("MONTANT"), QStringLiteral("REJET_ID"), QStringLiteral("NB_PIECES")})
-        .ligne({ordre, bordereau(QStringLiteral("RV"), d.date), numero, d.montant, std::nullopt, 1});
-    table(QStringLiteral("REVERSEMENTS"),
-          {QStringLiteral("REVERSEMENT_ID"), QStringLiteral("ORDRE_REVERSEMENT_ID"),
-           QStringLiteral("IMPUTATION_ID"), QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("MONTANT"),
-           QStringLiteral("REFERENCE"), QStringLiteral("NB_PIECES_MODIFIE"), QStringLiteral("DATE_SAISIE")})
-        .ligne({m_annee.nouvelId(), ordre, i.id, m_e.id, d.montant, QStringLiteral("Avoir fournisseur"),
-                std::nullopt, d.date});
+    const int numero = m_reversements.ordre(i, d.date, d.montant);
     i.reversements += d.montant;
 
     GrandLivre& livre = m_annee.grandLivre;
@@ -273,30 +274,21 @@ void Execution::reversement(const Document& d, int numero) {
     m_aRegler[{QStringLiteral("409"), d.date.month()}] += d.montant;
 }
 
-void Execution::reduction(const Document& d, int numero) {
-    Imputation& i = *d.imputation;
-    const int ordre = m_annee.nouvelId();
-    table(QStringLiteral("ORDRES_ANNUL_RECETTES"),
-          {QStringLiteral("ORDRE_ANNUL_RECETTE_ID"), QStringLiteral("BORDEREAU_ID"), QStringLiteral("NUMERO"),
-           QStringLiteral("MONTANT"), QStringLiteral("REFERENCE"), QStringLiteral("NB_PIECES_MODIFIE"),
-           QStringLiteral("REJET_ID")})
-        .ligne({ordre, bordereau(QStringLiteral("AR"), d.date), numero, d.montant,
-                QStringLiteral("Remise d'ordre n° %1").arg(numero), std::nullopt, std::nullopt});
-    table(QStringLiteral("ANNULS_RECETTES_SAISIES"),
-          {QStringLiteral("ANNUL_RECETTE_SAISIE_ID"), QStringLiteral("ORDRE_ANNUL_RECETTE_ID"),
-           QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("IMPUTATION_ID"), QStringLiteral("MONTANT")})
-        .ligne({m_annee.nouvelId(), ordre, m_e.id, i.id, d.montant});
-    i.annulations += d.montant;
-
-    const QString tiers = compteTiers(i.compte);
-    GrandLivre& livre = m_annee.grandLivre;
-    livre.ouvrir(m_e.id, QStringLiteral("AR"), d.date,
-                 QStringLiteral("Réduction de recette n° %1").arg(numero));
-    livre.debit(i.compte, d.montant);
-    livre.credit(tiers, d.montant);
-    livre.clore();
-    operationBudgetaire(QStringLiteral("AR"), i, d.montant, d.date, tiers);
-    m_aRegler[{tiers, d.date.month()}] -= d.montant;
+void Execution::reduction(const Document& d) {
+    // A reduction may be booked as two orders, the second on a memoir's or an invoice's imputation.
+    for (const ReductionsDemo::Ordre& ordre : m_reductions.ordres(*d.imputation, d.date, d.montant)) {
+        Imputation& i = *ordre.imputation;
+        i.annulations += ordre.montant;
+        const QString tiers = compteTiers(i.compte);
+        GrandLivre& livre = m_annee.grandLivre;
+        livre.ouvrir(m_e.id, QStringLiteral("AR"), d.date,
+                     QStringLiteral("Réduction de recette n° %1").arg(ordre.numero));
+        livre.debit(i.compte, ordre.montant);
+        livre.credit(tiers, ordre.montant);
+        livre.clore();
+        operationBudgetaire(QStringLiteral("AR"), i, ordre.montant, d.date, tiers);
+        m_aRegler[{tiers, d.date.month()}] -= ordre.montant;
+    }
 }
 
 // A mandate the accountant rejected: its batch and rejection slip were issued, it produced no entry.
@@ -366,10 +358,10 @@ void Execution::ecrireDocuments() {
             ordreRecette(d, numero);
             break;
         case Sorte::Reversement:
-            reversement(d, numero);
+            reversement(d);
             break;
         case Sorte::Reduction:
-            reduction(d, numero);
+            reduction(d);
             break;
         case Sorte::MandatRejete:
             mandatRejete(d, numero);
@@ -418,41 +410,7 @@ void Execution::reglements() {
 
 // Payment orders of the accountant (kept in the yearly database whatever the budget accounting).
 void Execution::ordresPaiement() {
-    Sortie& s = m_sortie;
-    const QString base = Annee::baseAnnuelle();
-    Table& beneficiaires =
-        s.table(base, QStringLiteral("BENEFICIAIRES_PAIEMENTS"),
-                {QStringLiteral("BENEFICIAIRE_PAIEMENT_ID"), QStringLiteral("RAISON_SOCIALE")});
-    const int beneficiaire = m_annee.nouvelId();
-    beneficiaires.ligne({beneficiaire, QStringLiteral("Association sportive - ") + m_e.abrege});
-    Table& ordres = s.table(
-        base, QStringLiteral("ORDRES_PAIEMENTS"),
-        {QStringLiteral("ORDRE_PAIEMENT_ID"), QStringLiteral("BORDEREAU_ID"), QStringLiteral("NUMERO")});
-    Table& paiements = s.table(base, QStringLiteral("PAIEMENTS"),
-                               {QStringLiteral("PAIEMENT_ID"), QStringLiteral("ETABLISSEMENT_ID")});
-    Table& manuels =
-        s.table(base, QStringLiteral("PAIEMENTS_MANUELS"),
-                {QStringLiteral("PAIEMENT_ID"), QStringLiteral("ORDRE_PAIEMENT_ID"),
-                 QStringLiteral("COMPTE_LIAISON_ID"), QStringLiteral("TYPE_DESTINATAIRE_ID"),
-                 QStringLiteral("BENEFICIAIRE_PAIEMENT_ID"), QStringLiteral("DESTINATAIRE_PAIEMENT_ID"),
-                 QStringLiteral("MONTANT"), QStringLiteral("REFERENCE"), QStringLiteral("NB_PIECES")});
-    const int n = 3 * m_annee.echelle;
-    for (int k = 0; k < n; ++k) {
-        const QDate date = jourDeLAnnee(30 + k * 300 / n);
-        const Montant montant = m_annee.hasard.centimes(10000, 80000);
-        const int ordre = m_annee.nouvelId();
-        const int paiement = m_annee.nouvelId();
-        ordres.ligne({ordre, bordereau(QStringLiteral("OP"), date), k + 1});
-        paiements.ligne({paiement, m_e.id});
-        manuels.ligne({paiement, ordre, m_annee.compteCg(m_e.id, QStringLiteral("4671")), "B", beneficiaire,
-                       std::nullopt, montant, QStringLiteral("Avance sur subvention"), 1});
-        GrandLivre& livre = m_annee.grandLivre;
-        livre.ouvrir(m_e.id, QStringLiteral("OP"), date,
-                     QStringLiteral("Ordre de paiement n° %1").arg(k + 1));
-        livre.debit(QStringLiteral("4671"), montant);
-        livre.credit(m_e.compteTresorerie(), montant);
-        livre.clore();
-    }
+    OrdresPaiementDemo(m_annee, m_e, bordereauDe()).generer();
 }
 
 // The closing work of the general accounting before the year-end account: allocation of last year's

@@ -44,6 +44,9 @@ void FeuilletsDemo::preparer() {
     reporterPieces(QStringLiteral("MD"), QStringLiteral("MANDATS"), QStringLiteral("NB_PIECES"));
     reporterPieces(QStringLiteral("RC"), QStringLiteral("ORDRES_RECETTES"),
                    QStringLiteral("NB_PIECES_MODIFIE"));
+    reporterPieces(QStringLiteral("RV"), QStringLiteral("ORDRES_REVERSEMENT"), QStringLiteral("NB_PIECES"));
+    reporterPieces(QStringLiteral("AR"), QStringLiteral("ORDRES_ANNUL_RECETTES"),
+                   QStringLiteral("NB_PIECES_MODIFIE"));
 }
 
 void FeuilletsDemo::reporterPieces(const QString& origine, const QString& documents, const QString& pieces) {
@@ -139,28 +142,30 @@ bool FeuilletsDemo::ordreRecettes(Imputation& i, QDate date, Montant montant, in
                   {QStringLiteral("FACTURE_EXT_ID"), QStringLiteral("ETABLISSEMENT_ID"),
                    QStringLiteral("ORDRE_RECETTES_ID"), QStringLiteral("MONTANT")})
                 .ligne({facture, m_e.id, id, montant});
-            ligneRecette(m_annee.nouvelId(), std::nullopt, i, montant, Montant(), facture, std::nullopt);
+            m_derniereFacture = {m_annee.nouvelId(), &i, montant};
+            ligneRecette(m_derniereFacture.id, std::nullopt, i, montant, Montant(), facture, std::nullopt);
             return true;
         }
     }
     // Sundry products are billed by memoirs; every third order corrects the last memoir.
     if (est("ALO", "7588")) {
         ++m_produitsDivers;
-        if (m_produitsDivers % 3 == 0 && m_dernierMemoire != 0) {
+        if (m_produitsDivers % 3 == 0 && m_dernierMemoire.id != 0) {
             ordre(id, numero, date, montant, QStringLiteral("Rectificatif de mémoire"), std::nullopt);
+            // A memoir corrected by a revenue reduction has its reduction order instead.
             table(QStringLiteral("RECTIFS_MEMOIRE"),
                   {QStringLiteral("RECTIF_MEMOIRE_ID"), QStringLiteral("MEMOIRE_ID"),
-                   QStringLiteral("ORDRE_RECETTES_ID"), QStringLiteral("ETABLISSEMENT_ID"),
-                   QStringLiteral("MONTANT")})
-                .ligne({m_annee.nouvelId(), m_dernierMemoire, id, m_e.id, montant});
+                   QStringLiteral("ORDRE_RECETTES_ID"), QStringLiteral("ORDRE_ANNUL_RECETTE_ID"),
+                   QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("MONTANT")})
+                .ligne({m_annee.nouvelId(), m_dernierMemoire.id, id, std::nullopt, m_e.id, montant});
             return true;
         }
         ordre(id, numero, date, montant, QStringLiteral("Mémoire %1").arg(numero), std::nullopt);
-        m_dernierMemoire = m_annee.nouvelId();
+        m_dernierMemoire = {m_annee.nouvelId(), &i, montant};
         table(QStringLiteral("MEMOIRES"), {QStringLiteral("MEMOIRE_ID"), QStringLiteral("ETABLISSEMENT_ID"),
                                            QStringLiteral("ORDRE_RECETTES_ID"),
                                            QStringLiteral("IMPUTATION_ID"), QStringLiteral("MONTANT")})
-            .ligne({m_dernierMemoire, m_e.id, id, i.id, montant});
+            .ligne({m_dernierMemoire.id, m_e.id, id, i.id, montant});
         return true;
     }
     ordre(id, numero, date, montant, QStringLiteral("Titre %1").arg(numero), std::nullopt);

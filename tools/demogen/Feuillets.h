@@ -28,6 +28,16 @@ public:
     // rejected order, which makes no entry.
     bool ordreRecettes(Imputation& i, QDate date, Montant montant, int numero);
 
+    // The last memoir and the last external invoice (its revenue imputation line) written so far, which a
+    // revenue reduction may correct; an id of 0 when there is none.
+    struct Piece {
+        int id = 0;
+        Imputation* imputation = nullptr;
+        Montant montant;
+    };
+    Piece dernierMemoire() const { return m_dernierMemoire; }
+    Piece derniereFactureExt() const { return m_derniereFacture; }
+
 private:
     Table& table(const QString& nom, const QStringList& colonnes);
     Imputation* imputation(const char* service, QChar utilisation, const char* compte);
@@ -49,5 +59,6 @@ private:
     int m_subventions = 0;
     int m_produitsDivers = 0;
     int m_certificats = 0;
-    int m_dernierMemoire = 0;
+    Piece m_dernierMemoire;
+    Piece m_derniereFacture;
 };

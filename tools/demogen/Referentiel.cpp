@@ -89,6 +89,7 @@ const CompteDuPlan Plan[] = {
     {"4671", "Autres comptes débiteurs - ordres de paiement de l'ordonnateur", "PMLON", "BFDR1 BFDR2 SJUST",
      "", false},
     {"4672", "Autres comptes créditeurs", "", "BFDR1 BFDR2 SJUST", "", false},
+    {"4678", "Autres comptes débiteurs - ordres de paiement divers", "PMLOS", "BFDR1 BFDR2 SJUST", "", false},
     {"4686", "Charges à payer", "", "BFDR1 BFDR2 SJUST", "", false},
     {"4687", "Produits à recevoir", "", "BFDR1 BFDR2 SJUST", "", false},
     {"4718", "Autres recettes à classer", "", "BFDR1 BFDR2 FDRNB ZJUST", "", false},

@@ -45,6 +45,15 @@ QStringList LignesTableau(const QList<LigneLue>& lignes, int page) {
     return table;
 }
 
+QStringList SansLibelle(QStringList lignes) {
+    for (QString& ligne : lignes) {
+        QStringList cellules = ligne.split(u'|');
+        cellules.removeAt(1);
+        ligne = cellules.join(u'|');
+    }
+    return lignes;
+}
+
 QString Totaux(const QList<LigneLue>& lignes, int page) {
     QStringList totaux;
     if (Valeur(lignes, page, QStringLiteral("pplTotauxCompte")) != QLatin1String("-")) {

@@ -14,6 +14,8 @@
 // reference" (a cell the line hides reads "-"), its rejection line as "REJET|amount"; a recap's line as
 // "account|label|amount|attachments|count[|certificates]".
 QStringList LignesTableau(const QList<LigneLue>& lignes, int page);
+// A recap's lines without their labels: "account|amount|attachments|count[|certificates]".
+QStringList SansLibelle(QStringList lignes);
 // The account's totals on a page: "TOTAUX DU COMPTE|amount|attachments|count[|certificates]"; the service's
 // total on a recap page: "TOTAL DU SERVICE|code|amount|attachments|count[|certificates]"; empty when the
 // page has none.

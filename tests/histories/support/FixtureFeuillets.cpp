@@ -1,5 +1,9 @@
 #include "FixtureFeuillets.h"
 
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
 namespace {
 
 QVariant Compte(int pieces) {
@@ -117,7 +121,7 @@ void FixtureFeuillets::RectifMemoire(int memoire, int ordre, const char* montant
                 m_base);
 }
 
-void FixtureFeuillets::FactureExt(int ordre, int imputation, const char* montant) {
+int FixtureFeuillets::FactureExt(int ordre, int imputation, const char* montant) {
     const int facture = FixtureComptable::NouvelId();
     m_f.Inserer(QStringLiteral("FACTURES_EXT"),
                 {{QStringLiteral("FACTURE_EXT_ID"), facture},
@@ -125,12 +129,14 @@ void FixtureFeuillets::FactureExt(int ordre, int imputation, const char* montant
                  {QStringLiteral("ORDRE_RECETTES_ID"), ordre},
                  {QStringLiteral("MONTANT"), M(montant).versSql()}},
                 m_base);
+    const int ligne = FixtureComptable::NouvelId();
     m_f.Inserer(QStringLiteral("RECETTES_IMPUTATIONS"),
-                {{QStringLiteral("RECETTE_IMPUTATION_ID"), FixtureComptable::NouvelId()},
+                {{QStringLiteral("RECETTE_IMPUTATION_ID"), ligne},
                  {QStringLiteral("FACTURE_EXT_ID"), facture},
                  {QStringLiteral("IMPUTATION_ID"), imputation},
                  {QStringLiteral("MONTANT"), M(montant).versSql()}},
                 m_base);
+    return ligne;
 }
 
 int FixtureFeuillets::Certificat(int numero, QDate date, const QString& colonneSource, int source) {
@@ -219,11 +225,155 @@ void FixtureFeuillets::CertificatLiquidation(int liquidation, int source, int de
                  {{QStringLiteral("M"), M(montant).versSql()}, {QStringLiteral("ID"), source}}, m_base);
 }
 
+int FixtureFeuillets::OrdreReversement(int numero, int bordereau, const char* montant, int pieces,
+                                       bool rejete) {
+    const int id = FixtureComptable::NouvelId();
+    m_f.Inserer(QStringLiteral("ORDRES_REVERSEMENT"),
+                {{QStringLiteral("ORDRE_REVERSEMENT_ID"), id},
+                 {QStringLiteral("BORDEREAU_ID"), bordereau},
+                 {QStringLiteral("NUMERO"), numero},
+                 {QStringLiteral("MONTANT"), M(montant).versSql()},
+                 {QStringLiteral("REJET_ID"), rejete ? QVariant(Rejet()) : QVariant()},
+                 {QStringLiteral("NB_PIECES"), Compte(pieces)}},
+                m_base);
+    return id;
+}
+
+int FixtureFeuillets::Reversement(int ordre, int imputation, const char* montant, int pieces, QDate saisie,
+                                  const QString& reference) {
+    const int id = FixtureComptable::NouvelId();
+    m_f.Inserer(QStringLiteral("REVERSEMENTS"),
+                {{QStringLiteral("REVERSEMENT_ID"), id},
+                 {QStringLiteral("ORDRE_REVERSEMENT_ID"), ordre},
+                 {QStringLiteral("IMPUTATION_ID"), imputation},
+                 {QStringLiteral("ETABLISSEMENT_ID"), m_etablissement},
+                 {QStringLiteral("MONTANT"), M(montant).versSql()},
+                 {QStringLiteral("REFERENCE"), reference},
+                 {QStringLiteral("NB_PIECES_MODIFIE"), Compte(pieces)},
+                 {QStringLiteral("DATE_SAISIE"), saisie}},
+                m_base);
+    return id;
+}
+
+int FixtureFeuillets::OrdreReduction(int numero, int bordereau, const char* montant, int pieces,
+                                     bool rejete) {
+    const int id = FixtureComptable::NouvelId();
+    m_f.Inserer(QStringLiteral("ORDRES_ANNUL_RECETTES"),
+                {{QStringLiteral("ORDRE_ANNUL_RECETTE_ID"), id},
+                 {QStringLiteral("BORDEREAU_ID"), bordereau},
+                 {QStringLiteral("NUMERO"), numero},
+                 {QStringLiteral("MONTANT"), M(montant).versSql()},
+                 {QStringLiteral("REFERENCE"), QStringLiteral("Réduction %1").arg(numero)},
+                 {QStringLiteral("NB_PIECES_MODIFIE"), Compte(pieces)},
+                 {QStringLiteral("REJET_ID"), rejete ? QVariant(Rejet()) : QVariant()}},
+                m_base);
+    return id;
+}
+
+void FixtureFeuillets::Annulation(int ordre, int imputation, const char* montant) {
+    m_f.Inserer(QStringLiteral("ANNULS_RECETTES_SAISIES"),
+                {{QStringLiteral("ANNUL_RECETTE_SAISIE_ID"), FixtureComptable::NouvelId()},
+                 {QStringLiteral("ORDRE_ANNUL_RECETTE_ID"), ordre},
+                 {QStringLiteral("ETABLISSEMENT_ID"), m_etablissement},
+                 {QStringLiteral("IMPUTATION_ID"), imputation},
+                 {QStringLiteral("MONTANT"), M(montant).versSql()}},
+                m_base);
+}
+
+void FixtureFeuillets::RectifReduction(int memoire, int ordre, const char* montant) {
+    m_f.Inserer(QStringLiteral("RECTIFS_MEMOIRE"),
+                {{QStringLiteral("RECTIF_MEMOIRE_ID"), FixtureComptable::NouvelId()},
+                 {QStringLiteral("MEMOIRE_ID"), memoire},
+                 {QStringLiteral("ORDRE_ANNUL_RECETTE_ID"), ordre},
+                 {QStringLiteral("ETABLISSEMENT_ID"), m_etablissement},
+                 {QStringLiteral("MONTANT"), M(montant).versSql()}},
+                m_base);
+}
+
+void FixtureFeuillets::Avoir(int ligneFacture, int ordre, const char* montant) {
+    m_f.Inserer(QStringLiteral("AVOIRS_EXT"),
+                {{QStringLiteral("AVOIR_EXT_ID"), FixtureComptable::NouvelId()},
+                 {QStringLiteral("RECETTE_IMPUTATION_ID"), ligneFacture},
+                 {QStringLiteral("ORDRE_ANNUL_RECETTE_ID"), ordre},
+                 {QStringLiteral("MONTANT"), M(montant).versSql()}},
+                m_base);
+}
+
+int FixtureFeuillets::CompteLiaison(const QString& numero, const QString& libelle) {
+    const int reference = m_f.CompteReference(numero, {QStringLiteral("PMLON")});
+    const int compte = m_f.Compte(m_etablissement, numero, reference);
+    m_f.Executer(QStringLiteral("UPDATE COMPTES_CG SET LIBELLE = :L WHERE COMPTE_CG_ID = :ID"),
+                 {{QStringLiteral("L"), libelle}, {QStringLiteral("ID"), compte}});
+    return compte;
+}
+
+int FixtureFeuillets::Beneficiaire(const QString& raisonSociale) {
+    const int id = FixtureComptable::NouvelId();
+    m_f.Inserer(QStringLiteral("BENEFICIAIRES_PAIEMENTS"),
+                {{QStringLiteral("BENEFICIAIRE_PAIEMENT_ID"), id},
+                 {QStringLiteral("RAISON_SOCIALE"), raisonSociale}});
+    return id;
+}
+
+int FixtureFeuillets::Destinataire(const QString& raisonSociale) {
+    const int id = FixtureComptable::NouvelId();
+    m_f.Inserer(QStringLiteral("DESTINATAIRES_PAIEMENTS"),
+                {{QStringLiteral("DESTINATAIRE_PAIEMENT_ID"), id},
+                 {QStringLiteral("RAISON_SOCIALE"), raisonSociale}});
+    return id;
+}
+
+int FixtureFeuillets::OrdrePaiement(int numero, int bordereau) {
+    const int id = FixtureComptable::NouvelId();
+    m_f.Inserer(QStringLiteral("ORDRES_PAIEMENTS"), {{QStringLiteral("ORDRE_PAIEMENT_ID"), id},
+                                                     {QStringLiteral("BORDEREAU_ID"), bordereau},
+                                                     {QStringLiteral("NUMERO"), numero}});
+    return id;
+}
+
+int FixtureFeuillets::Paiement(int ordre, int compte, const char* type, int destinataire, const char* montant,
+                               int pieces, const QString& reference) {
+    const int id = FixtureComptable::NouvelId();
+    m_f.Inserer(QStringLiteral("PAIEMENTS"),
+                {{QStringLiteral("PAIEMENT_ID"), id}, {QStringLiteral("ETABLISSEMENT_ID"), m_etablissement}});
+    const QString genre = QString::fromLatin1(type);
+    m_f.Inserer(QStringLiteral("PAIEMENTS_MANUELS"),
+                {{QStringLiteral("PAIEMENT_ID"), id},
+                 {QStringLiteral("ORDRE_PAIEMENT_ID"), ordre > 0 ? QVariant(ordre) : QVariant()},
+                 {QStringLiteral("COMPTE_LIAISON_ID"), compte},
+                 {QStringLiteral("TYPE_DESTINATAIRE_ID"), genre},
+                 {QStringLiteral("BENEFICIAIRE_PAIEMENT_ID"),
+                  genre == QLatin1String("B") ? QVariant(destinataire) : QVariant()},
+                 {QStringLiteral("DESTINATAIRE_PAIEMENT_ID"),
+                  genre == QLatin1String("D") ? QVariant(destinataire) : QVariant()},
+                 {QStringLiteral("MONTANT"), M(montant).versSql()},
+                 {QStringLiteral("REFERENCE"), reference},
+                 {QStringLiteral("NB_PIECES"), Compte(pieces)}});
+    return id;
+}
+
 int FixtureFeuillets::Entier(const QString& table, const QString& colonne, const QString& cle, int id) {
     const QVariant valeur =
         m_f.Valeur(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :ID").arg(colonne, table, cle),
                    {{QStringLiteral("ID"), id}}, m_base);
     return valeur.isNull() ? -1 : valeur.toInt();
+}
+
+TDocumentRapport GenererFeuillets(TdmHistoFeuillet& module, const TDefinitionFeuillet& feuillets, int genre,
+                                  const QString& cle) {
+    TEditionFeuillets edition(feuillets);
+    module.DefinirRequeteEdition(genre, cle);
+    module.OuvrirEdition();
+    edition.DefinirSource(module.tqEdition);
+    return edition.Generer();
+}
+
+void ChoisirLigne(TdmHistoFeuillet& module, const QString& champ, int id) {
+    const TModeleGrilleFeuillet* grille = module.Grille();
+    for (int ligne = 0; grille && ligne < grille->rowCount(); ++ligne)
+        if (grille->Valeur(ligne, champ).toInt() == id)
+            return module.DefinirLigneCourante(ligne);
+    ADD_FAILURE() << champ.toStdString() << " " << id << " not listed";
 }
 
 void TestFeuillets::SetUp() {
@@ -232,7 +382,27 @@ void TestFeuillets::SetUp() {
 }
 
 void TestFeuillets::TearDown() {
+    Liberer();
+    f->Executer(QStringLiteral("UPDATE JOURNAL_ESSAIS SET FORCER_CONCURRENCE = NULL"));
     f.reset();
+}
+
+void TestFeuillets::Bloquer(const QString& base, const QString& requete) {
+    for (QSqlDatabase connexion : {f->Session().MyConnection(), f->Session().MyDatabaseTavo()})
+        if (connexion.isOpen())
+            QSqlQuery(connexion).exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    m_bloqueur = TestDatabase::administrateur(QStringLiteral("bloqueur"), base);
+    ASSERT_TRUE(m_bloqueur.transaction());
+    QSqlQuery verrou(m_bloqueur);
+    ASSERT_TRUE(verrou.exec(requete)) << requete.toStdString();
+}
+
+void TestFeuillets::Liberer() {
+    if (!m_bloqueur.isValid())
+        return;
+    m_bloqueur.rollback();
+    m_bloqueur = QSqlDatabase();
+    TestDatabase::fermer(QStringLiteral("bloqueur"));
 }
 
 FixtureFeuillets TestFeuillets::Entrer(bool importee) {
