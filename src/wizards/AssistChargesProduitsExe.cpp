@@ -3,14 +3,12 @@
 #include "BitBtn.h"
 #include "CButton.h"
 #include "CEdit.h"
-#include "MessageKelm.h"
+#include "ControleDossierTransfert.h"
 #include "UUtils.h"
 #include "UdmAssistChargesProduitsExe.h"
 #include "UdmMain.h"
 #include "UdmTavoModIBSql.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 
@@ -19,8 +17,6 @@
 namespace {
 
 constexpr int LongueurSaisie = 100;
-constexpr int LongueurMaximale = 110;
-constexpr int MessageLecteur = 754; // "Veuillez sélectionner un lecteur valide."
 
 QLabel* Texte(QWidget* page, const QString& nom, const QString& texte, int haut, int hauteur = 34) {
     auto* label = new QLabel(texte, page);
@@ -100,45 +96,17 @@ bool TfrmAssistChargesProduitsExe::ControlerDossierTransfert() {
     QString dossier = edDossierTransfert->text().trimmed();
     if (dossier.isEmpty())
         return true;
-    if (dossier.size() > LongueurMaximale) {
-        AfficherMessage(
-            QStringLiteral("La taille du dossier de transfert ne doit pas dépasser %1 caractères !")
-                .arg(LongueurMaximale),
-            mtCustom, mbOK);
+    if (!ControlerLongueurDossier(dossier))
         return false;
-    }
-    if (!QDir::isAbsolutePath(dossier) || !LecteurPret(dossier)) {
-        dmMain->GetMessage(MessageLecteur);
+    const bool accepte = ::ControlerDossierTransfert(
+        dossier, QStringLiteral("TfrmAssistChargesProduitsExe.ControlePage1"),
+        QStringLiteral("Le dossier de transfert n'est pas accessible en écriture : ") +
+            AjouterBackslash(dossier));
+    if (accepte)
+        edDossierTransfert->setText(dossier);
+    else
         Refuser();
-        return false;
-    }
-    dossier = AjouterBackslash(dossier);
-    edDossierTransfert->setText(dossier);
-    if (!QFileInfo(dossier).isDir()) {
-        if (AfficherMessage(QStringLiteral("Dossier de transfert introuvable : ") + dossier +
-                                QStringLiteral("\nVoulez-vous le créer ?"),
-                            mtWarning, mbYes | mbNo) != mrYes) {
-            Refuser();
-            return false;
-        }
-        if (!QDir().mkpath(dossier)) {
-            CalculsSql::JournaliserErreur(
-                QStringLiteral("VZAL : Erreur lors de la création du dossier de transfert. "),
-                dossier + QStringLiteral(" TfrmAssistChargesProduitsExe.ControlePage1"));
-            AfficherMessage(QStringLiteral("Le dossier de transfert ne peut pas être créé : ") + dossier,
-                            mtError, mbOK);
-            Refuser();
-            return false;
-        }
-    }
-    if (!QFileInfo(dossier).isWritable()) {
-        AfficherMessage(QStringLiteral("Le dossier de transfert n'est pas accessible en écriture : ") +
-                            dossier,
-                        mtWarning, mbOK);
-        Refuser();
-        return false;
-    }
-    return true;
+    return accepte;
 }
 
 void TfrmAssistChargesProduitsExe::Refuser() {
@@ -146,15 +114,7 @@ void TfrmAssistChargesProduitsExe::Refuser() {
 }
 
 void TfrmAssistChargesProduitsExe::btParcourirClick() {
-    const QString dossier = edDossierTransfert->text().trimmed();
-    fdRepCG->setDirectory(!dossier.isEmpty() && QFileInfo(dossier).isDir() ? dossier : QString());
-    if (fdRepCG->Execute()) {
-        QString choisi = fdRepCG->Directory();
-        if (choisi.size() > 1 && choisi.endsWith(QLatin1Char('/')))
-            choisi.chop(1);
-        edDossierTransfert->setText(choisi);
-    }
-    edDossierTransfert->setFocus();
+    ParcourirDossier(*fdRepCG, *edDossierTransfert);
 }
 
 void TfrmAssistChargesProduitsExe::Executer() {
