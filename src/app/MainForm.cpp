@@ -10,6 +10,7 @@
 #include "AssistPrepaSolde67.h"
 #include "AssistProduits.h"
 #include "AssistValidSolde67.h"
+#include "BilanSortie.h"
 #include "BitBtn.h"
 #include "ChoixEditTableauImmo.h"
 #include "DetailElemAnalyseFinanciere.h"
@@ -20,6 +21,7 @@
 #include "MontantEuro.h"
 #include "ParamAppli.h"
 #include "ParamEtab.h"
+#include "RemonteeAcademique.h"
 #include "SelectEtab.h"
 #include "ServerLog.h"
 #include "TypeDefs.h"
@@ -29,6 +31,7 @@
 #include "UdmAssistBalanceValIna.h"
 #include "UdmAssistControles.h"
 #include "UdmBilan.h"
+#include "UdmBilanSortie.h"
 #include "UdmEtatMenus.h"
 #include "UdmMain.h"
 #include "UdmRapportChefEtablis.h"
@@ -193,6 +196,8 @@ void TMainForm::CreerActions() {
     Brancher("ActionFeuilletLurvRevers", &TMainForm::ActionFeuilletLurvReversExecute);
     Brancher("ActionFeuilletLurvReductionR", &TMainForm::ActionFeuilletLurvReductionRExecute);
     Brancher("ActionFeuilletTesmoOrdresPmt", &TMainForm::ActionFeuilletTesmoOrdresPmtExecute);
+    Brancher("ActionRemonteeAcademique", &TMainForm::ActionRemonteeAcademiqueExecute);
+    Brancher("ActionTransfertBilanS", &TMainForm::ActionTransfertBilanSExecute);
     // The prior controls run once the table holds the check of every control.
     if (TdmAssistControles().TableComplete())
         Brancher("ActionControles", &TMainForm::ActionControlesExecute);
@@ -929,4 +934,22 @@ void TMainForm::ActionFeuilletTesmoOrdresPmtExecute() {
         QStringLiteral("Feuillets budgétaires des ordres de paiement"),
         UtilisateurCourant->NiveauAcces(QStringLiteral("ActionFeuilletTesmoOrdresPmt")),
         voSelectionner | voTrier, true);
+}
+
+void TMainForm::ActionRemonteeAcademiqueExecute() {
+    OuvrirRemonteeAcademique(QStringLiteral("Remontée académique"),
+                             UtilisateurCourant->NiveauAcces(QStringLiteral("ActionRemonteeAcademique")));
+}
+
+void TMainForm::ActionTransfertBilanSExecute() {
+    try {
+        if (!TdmBilanSortie(this).ExisteBilanSortie()) {
+            AfficherMessage(QStringLiteral("Aucun bilan de sortie à transférer"), mtInformation, mbOK);
+            return;
+        }
+    } catch (std::exception& erreur) {
+        dmMain->GererErreur(erreur, -1, QStringLiteral("TMainForm.ActionTransfertBilanSExecute"), -1);
+        return;
+    }
+    OuvrirBilanSortie(QStringLiteral("Transfert des bilans de sortie"));
 }

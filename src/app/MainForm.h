@@ -118,6 +118,8 @@ public:
     void ActionFeuilletLurvReversExecute();
     void ActionFeuilletLurvReductionRExecute();
     void ActionFeuilletTesmoOrdresPmtExecute();
+    void ActionRemonteeAcademiqueExecute();
+    void ActionTransfertBilanSExecute();
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
 

@@ -362,7 +362,9 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionSoldeTitres"),
                                      QStringLiteral("ActionTabImmobilisations"),
                                      QStringLiteral("ActionInvAppro"),
-                                     QStringLiteral("ActionVarStocks")};
+                                     QStringLiteral("ActionVarStocks"),
+                                     QStringLiteral("ActionRemonteeAcademique"),
+                                     QStringLiteral("ActionTransfertBilanS")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);
