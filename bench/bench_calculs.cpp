@@ -352,8 +352,9 @@ std::vector<TMesure> Mesures() {
         {"SelectMouvements (tous les comptes)",
          [](TdmTavoModIB& m) {
              Montant total;
-             for (const auto& compte : m.SelectMouvements(
-                      TSelectionMouvements::Aucune, EtablissementCourant->Id, {}, TFiltreOrigine::Toutes()))
+             for (const auto& compte :
+                  m.SelectMouvements(TSelectionMouvements::Aucune, EtablissementCourant->Id, QString(),
+                                     TFiltreOrigine::Toutes()))
                  total += compte.Debit - compte.Credit;
              return Texte(total);
          },

@@ -235,6 +235,11 @@ public:
     QList<TMouvementsCompte> SelectMouvements(TSelectionMouvements selection, const QString& etablissement,
                                               const QString& valeur, const TFiltreOrigine& origine,
                                               const TConditionMouvements& condition = {});
+    // The same for several prefixes (the accounts of any of them) or codes (an account that carries two
+    // counts its lines for each, as in SommerMouvements).
+    QList<TMouvementsCompte> SelectMouvements(TSelectionMouvements selection, const QString& etablissement,
+                                              const QStringList& valeurs, const TFiltreOrigine& origine,
+                                              const TConditionMouvements& condition = {});
     // The debit and credit sums of that selection for the session establishment; with several codes or
     // prefixes, of the accounts of any of them (an account of two codes counts for each).
     void SommerMouvements(Montant& debit, Montant& credit, TSelectionMouvements selection,

@@ -35,6 +35,14 @@ QList<TMouvementsCompte> TdmTavoModIB::SelectMouvements(TSelectionMouvements sel
                                                         const QString& etablissement, const QString& valeur,
                                                         const TFiltreOrigine& origine,
                                                         const TConditionMouvements& condition) {
+    return SelectMouvements(selection, etablissement, QStringList{valeur}, origine, condition);
+}
+
+QList<TMouvementsCompte> TdmTavoModIB::SelectMouvements(TSelectionMouvements selection,
+                                                        const QString& etablissement,
+                                                        const QStringList& valeurs,
+                                                        const TFiltreOrigine& origine,
+                                                        const TConditionMouvements& condition) {
     TParametresSql parametres;
     const QString sql =
         QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, CCG.LIBELLE,"
@@ -42,7 +50,7 @@ QList<TMouvementsCompte> TdmTavoModIB::SelectMouvements(TSelectionMouvements sel
                        "DECIMAL(19,5)) AS CREDIT,"
                        " CCG.SUBDIVISION, CRP.LIBELLE AS LIBELLE_REFERENCE, CCG.COMPTE_REFERENCE_ID,"
                        " CRP.NUMERO AS NUMERO_REFERENCE") +
-        SourceMouvements(selection, {etablissement}, {valeur}, origine, condition, parametres) +
+        SourceMouvements(selection, {etablissement}, valeurs, origine, condition, parametres, true) +
         // The account's other columns, and its reference account's, follow from its identifier.
         QStringLiteral(" GROUP BY CCG.COMPTE_CG_ID ORDER BY CCG.NUMERO");
     QSqlQuery requete;

@@ -62,7 +62,8 @@ int PremierEntier(QSqlQuery& requete) {
 
 QString SourceMouvements(TSelectionMouvements selection, const QStringList& etablissements,
                          const QStringList& valeurs, const TFiltreOrigine& origine,
-                         const TConditionMouvements& condition, TParametresSql& parametres) {
+                         const TConditionMouvements& condition, TParametresSql& parametres,
+                         bool sommesParCompte) {
     QString sql = QStringLiteral(
         " FROM COMPTES_CG CCG"
         " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID");
@@ -112,10 +113,15 @@ QString SourceMouvements(TSelectionMouvements selection, const QStringList& etab
     case TSelectionMouvements::Aucune:
         break;
     }
-    sql += QStringLiteral(" JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID");
+    QString lignes = QStringLiteral("LIGNES_ECRITURES LEC");
     if (origine.Filtre())
-        sql += QStringLiteral(" JOIN ECRITURES ECR ON ECR.ECRITURE_ID = LEC.ECRITURE_ID AND ") +
-               ConditionOrigine(origine, parametres);
+        lignes += QStringLiteral(" JOIN ECRITURES ECR ON ECR.ECRITURE_ID = LEC.ECRITURE_ID AND ") +
+                  ConditionOrigine(origine, parametres);
+    if (sommesParCompte)
+        lignes = QStringLiteral("(SELECT LEC.COMPTE_CG_ID, SUM(LEC.DEBIT) AS DEBIT, SUM(LEC.CREDIT) AS CREDIT"
+                                " FROM ") +
+                 lignes + QStringLiteral(" GROUP BY LEC.COMPTE_CG_ID) LEC");
+    sql += QStringLiteral(" JOIN ") + lignes + QStringLiteral(" ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID");
     switch (condition.Genre) {
     case TConditionMouvements::Aucune:
         break;

@@ -33,9 +33,13 @@ inline Montant MontantColonne(const QSqlQuery& requete, int colonne) {
 // reference plan), restricted by the selection, the origin of their entries and the condition. The
 // establishment is bound once, or as a list when there are several. Several values select the accounts
 // of any of them (an account of two of the codes is read once for each, as two selections would read it).
+// With `sommesParCompte`, LEC is one row per account with its lines' DEBIT and CREDIT summed (the origin
+// filtered first): the server sums each selected account's lines through the account index alone, where
+// a join of the lines would sort them all in a temporary table; SUM(LEC.DEBIT) reads the same either way.
 QString SourceMouvements(TSelectionMouvements selection, const QStringList& etablissements,
                          const QStringList& valeurs, const TFiltreOrigine& origine,
-                         const TConditionMouvements& condition, TParametresSql& parametres);
+                         const TConditionMouvements& condition, TParametresSql& parametres,
+                         bool sommesParCompte = false);
 
 // The French text of a failure, as the log and the dialogs show it.
 QString TexteErreur(const std::exception& erreur);

@@ -12,11 +12,10 @@
 
 namespace {
 
-// The classes handed over, in the order of the file; the links between budgets (185...) stay behind.
-const struct {
-    const char* prefixe;
-    const char* exclusion;
-} Classes[] = {{"1", "185"}, {"2", nullptr}, {"3", nullptr}, {"4", nullptr}, {"8", nullptr}};
+// The classes handed over; the links between budgets (185...) stay behind.
+const QStringList Classes{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                          QStringLiteral("8")};
+const QString Liaisons = QStringLiteral("185");
 
 // Empties and removes the working folder when the transfer ends, however it ends.
 class TNettoyageDossier {
@@ -50,9 +49,8 @@ QString TdmBilanSortie::CheminPaquet(const QString& dossier) {
 }
 
 bool TdmBilanSortie::ExisteBilanSortie() {
-    for (const auto& classe : Classes)
-        if (ExisteSoldeNonNul(QString::fromLatin1(classe.prefixe),
-                              classe.exclusion ? QString::fromLatin1(classe.exclusion) : QString()))
+    for (const QString& classe : Classes)
+        if (ExisteSoldeNonNul(classe, classe == QStringLiteral("1") ? Liaisons : QString()))
             return true;
     return false;
 }
@@ -69,20 +67,15 @@ int TdmBilanSortie::Transferer(const QString& cheminPaquet) {
 
 void TdmBilanSortie::ChargerSoldes() {
     Soldes.clear();
-    for (const auto& classe : Classes) {
-        TConditionMouvements condition;
-        if (classe.exclusion)
-            condition = {TConditionMouvements::HorsPrefixe, QString::fromLatin1(classe.exclusion)};
-        const QList<TMouvementsCompte> comptes =
-            SelectMouvements(TSelectionMouvements::PrefixeNumero, EtablissementCourant->Id,
-                             QString::fromLatin1(classe.prefixe), TFiltreOrigine::Toutes(), condition);
-        for (const TMouvementsCompte& compte : comptes) {
-            const Montant solde = compte.Debit - compte.Credit;
-            if (solde.estNul())
-                continue;
+    // The classes in one reading: by account number, the accounts come class after class.
+    const QList<TMouvementsCompte> comptes =
+        SelectMouvements(TSelectionMouvements::PrefixeNumero, EtablissementCourant->Id, Classes,
+                         TFiltreOrigine::Toutes(), {TConditionMouvements::HorsPrefixe, Liaisons});
+    for (const TMouvementsCompte& compte : comptes) {
+        const Montant solde = compte.Debit - compte.Credit;
+        if (!solde.estNul())
             Soldes.append({compte.Numero, solde.estNegatif() ? QStringLiteral("C") : QStringLiteral("D"),
                            solde.valeurAbsolue()});
-        }
     }
 }
 
