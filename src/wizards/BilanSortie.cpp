@@ -51,6 +51,8 @@ TFrmBilanSortie::TFrmBilanSortie(QWidget* parent) : TCForm(parent) {
     btParcourir->setTypeButton(tbNormal);
     btParcourir->setText(QStringLiteral("&Parcourir"));
     btParcourir->setModalResult(mrNone);
+    // A button made in code starts as an OK button: Return in the folder field is OK's, not the picker's.
+    btParcourir->setDefault(false);
     auto* ligneDossier = new QHBoxLayout(gbDossier);
     ligneDossier->addWidget(edRepertoire, 1);
     ligneDossier->addWidget(btParcourir);

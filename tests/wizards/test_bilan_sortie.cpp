@@ -15,11 +15,14 @@
 #include "support/OutilsExternes.h"
 #include "support/RemonteeEssai.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +248,32 @@ TEST_F(BilanSortie, Dialogue) {
               QStringList{QStringLiteral("La génération des fichiers n'a pas été effectuée.")});
     EXPECT_EQ(dialogue.edRepertoire->text(), lecteur.path() + u'/');
     EXPECT_TRUE(ContenuDossier(lecteur.path()).isEmpty());
+}
+
+// Return in the folder field, where the user has just typed the folder, runs OK: the package lands there.
+// The folder picker must not open (it would be closed at once and counted).
+TEST_F(BilanSortie, EntreeDansLeDossierValide) {
+    GrandLivre();
+    Utilisateur(1, "ADMIN");
+    QTemporaryDir destination;
+    TFrmBilanSortie dialogue;
+    dialogue.show();
+    dialogue.edRepertoire->setFocus();
+    dialogue.edRepertoire->setText(destination.path());
+    int selecteurs = 0;
+    QTimer fermeture;
+    QObject::connect(&fermeture, &QTimer::timeout, [&] {
+        QWidget* modale = QApplication::activeModalWidget();
+        if (modale && modale != &dialogue) {
+            ++selecteurs;
+            modale->close();
+        }
+    });
+    fermeture.start(0);
+    QTest::keyClick(dialogue.edRepertoire, Qt::Key_Return);
+    EXPECT_EQ(selecteurs, 0);
+    EXPECT_EQ(messages.textes(), QStringList{QStringLiteral("Transfert effectué avec succès.")});
+    EXPECT_TRUE(QFileInfo::exists(TdmBilanSortie::CheminPaquet(destination.path())));
 }
 
 } // namespace
