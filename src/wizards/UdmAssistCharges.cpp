@@ -44,6 +44,15 @@ TdmAssistCharges::TdmAssistCharges(QObject* owner) : TdmAssistChargesProduitsExe
 
 TdmAssistCharges::~TdmAssistCharges() = default;
 
+QString TdmAssistCharges::SqlLecture() {
+    return SqlImputations(QStringLiteral("CHARGES_BRUTES_EXTOURNE"), ColonnesCharges, JointuresCharges);
+}
+
+TdmAssistCharges::TTravaux TdmAssistCharges::LireTravaux(const QSqlQuery& requete) {
+    return {requete.value(ColonnesImputation).toInt(), MontantColonne(requete, ColonnesImputation + 1),
+            requete.value(ColonnesImputation + 2).toInt(), MontantColonne(requete, ColonnesImputation + 3)};
+}
+
 // ---- Extraction -------------------------------------------------------------------------------------------
 
 void TdmAssistCharges::ExtractionDonnees() {
@@ -58,9 +67,7 @@ void TdmAssistCharges::ExtractionDonnees() {
 // one reading of the establishment's imputations.
 void TdmAssistCharges::LireImputations() {
     m_sommes = {};
-    const auto requete = OuvrirRequeteBudget(
-        SqlImputations(QStringLiteral("CHARGES_BRUTES_EXTOURNE"), ColonnesCharges, JointuresCharges),
-        ParametresEtablissement());
+    const auto requete = OuvrirRequeteBudget(SqlLecture(), ParametresEtablissement());
     // Part 0 for the accounts with charges or refunds, part 1 for the extourne of the services of use D;
     // a place-holder in each part for every service of use D.
     QList<QPair<TLigneDonnee, int>> lignes;
@@ -73,10 +80,7 @@ void TdmAssistCharges::LireImputations() {
     QStringList activites;
     while (Suivant(*requete)) {
         const TImputationDeveloppement i = LireImputation(*requete);
-        const int liquidations = requete->value(ColonnesImputation).toInt();
-        const Montant mandats = MontantColonne(*requete, ColonnesImputation + 1);
-        const int reversements = requete->value(ColonnesImputation + 2).toInt();
-        const Montant reversement = MontantColonne(*requete, ColonnesImputation + 3);
+        const auto [liquidations, mandats, reversements, reversement] = LireTravaux(*requete);
         const bool depenses = i.Utilisation == QLatin1Char('D');
 
         const TCle cle(i.Ligne.ServiceId, i.Ligne.CompteId);

@@ -18,6 +18,19 @@ public:
     explicit TdmAssistCharges(QObject* owner = nullptr);
     ~TdmAssistCharges() override;
 
+    // The year's work on one imputation: its mandated liquidation lines (how many, and their charges less
+    // the re-imputed amounts, an extourne for its overrun only) and its refunds on orders not rejected.
+    struct TTravaux {
+        int Liquidations = 0;
+        Montant Mandats;
+        int Reversements = 0;
+        Montant Reversement;
+    };
+    // The reading of the establishment's imputations that the piece and the developments by service share:
+    // one row per imputation, the columns of LireImputation, then the work that LireTravaux reads.
+    static QString SqlLecture();
+    static TTravaux LireTravaux(const QSqlQuery& requete);
+
     // The services and accounts, then the activities. A failure is logged and raised again.
     void ExtractionDonnees() override;
     // Extracts and, with `imprimer`, previews; then, for a printing by a user whose level on

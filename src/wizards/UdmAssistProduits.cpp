@@ -159,6 +159,23 @@ TdmAssistProduits::TdmAssistProduits(QObject* owner) : TdmAssistChargesProduitsE
 
 TdmAssistProduits::~TdmAssistProduits() = default;
 
+QString TdmAssistProduits::SqlLecture() {
+    return SqlImputations(QStringLiteral("RECETTES_BRUTES_EXTOURNE"), ColonnesProduits, JointuresProduits());
+}
+
+TdmAssistProduits::TSources TdmAssistProduits::LireSources(const QSqlQuery& requete, bool& mouvements) {
+    const auto colonne = [&requete](int n) { return MontantColonne(requete, ColonnesImputation + n); };
+    mouvements = requete.value(ColonnesImputation).toInt() > 0 ||
+                 requete.value(ColonnesImputation + 5).toInt() > 0 ||
+                 requete.value(ColonnesImputation + 7).toInt() > 0 ||
+                 requete.value(ColonnesImputation + 11).toInt() > 0;
+    TSources sources;
+    sources.Recettes = {colonne(1), colonne(3), colonne(8), colonne(9), colonne(6)};
+    sources.Reimputes = {colonne(2), colonne(4), Montant(), Montant(), Montant()};
+    sources.Annulations = {colonne(12), colonne(10), colonne(13)};
+    return sources;
+}
+
 // ---- Extraction -------------------------------------------------------------------------------------------
 
 void TdmAssistProduits::ExtractionDonnees() {
@@ -173,25 +190,16 @@ void TdmAssistProduits::LireImputations() {
     m_sources.clear();
     m_previsions.clear();
     m_sourcesActivites.clear();
-    const auto requete = OuvrirRequeteBudget(
-        SqlImputations(QStringLiteral("RECETTES_BRUTES_EXTOURNE"), ColonnesProduits, JointuresProduits()),
-        ParametresEtablissement());
+    const auto requete = OuvrirRequeteBudget(SqlLecture(), ParametresEtablissement());
     // Part 0 for the accounts with receipts, memos or cancellations and every account of the services of use
     // R, part 1 for every account of the services of use R.
     QList<QPair<TLigneDonnee, int>> lignes;
     QStringList activites;
     while (Suivant(*requete)) {
         const TImputationDeveloppement i = LireImputation(*requete);
-        const auto colonne = [&requete](int n) { return MontantColonne(*requete, ColonnesImputation + n); };
         const bool recettes = i.Utilisation == QLatin1Char('R');
-        const bool mouvements = requete->value(ColonnesImputation).toInt() > 0 ||
-                                requete->value(ColonnesImputation + 5).toInt() > 0 ||
-                                requete->value(ColonnesImputation + 7).toInt() > 0 ||
-                                requete->value(ColonnesImputation + 11).toInt() > 0;
-        TSources sources;
-        sources.Recettes = {colonne(1), colonne(3), colonne(8), colonne(9), colonne(6)};
-        sources.Reimputes = {colonne(2), colonne(4), Montant(), Montant(), Montant()};
-        sources.Annulations = {colonne(12), colonne(10), colonne(13)};
+        bool mouvements = false;
+        TSources sources = LireSources(*requete, mouvements);
         // The activities take the extourne of every imputation, the services that of the services of use R.
         sources.RecettesExtourne = i.BrutExtourne;
         sources.Extourne = i.BudgetiseExtourne;

@@ -19,6 +19,30 @@ public:
     explicit TdmAssistProduits(QObject* owner = nullptr);
     ~TdmAssistProduits() override;
 
+    // The sums of the sources of a service and account (or of an activity), each kept apart: the receipts
+    // of the five sources (entered receipts, re-imputed ones, memos, memo rectifications, external
+    // invoices: amount and re-imputed amount), the cancellations of the three (entered receipts'
+    // cancellations, memo rectifications, credit notes), the gross and the budgeted extourne, the forecasts.
+    struct TSources {
+        std::array<Montant, 5> Recettes;
+        std::array<Montant, 5> Reimputes;
+        std::array<Montant, 3> Annulations;
+        Montant RecettesExtourne;
+        Montant Extourne;
+        Montant Previsions;
+
+        void Ajouter(const TSources& autre);
+        // Each source counts with its absolute value, its re-imputed amount with its sign.
+        Montant Brut() const;
+        Montant Annule() const;
+    };
+    // The reading of the establishment's imputations that the piece and the developments by service share:
+    // one row per imputation, the columns of LireImputation, then the sources that LireSources reads (the
+    // extourne and the forecasts, which depend on the service, left to the caller).
+    static QString SqlLecture();
+    // `mouvements`: the imputation has receipts entered, external invoices, memos or cancellations entered.
+    static TSources LireSources(const QSqlQuery& requete, bool& mouvements);
+
     void ExtractionDonnees() override;
     // As the charges' print routine, with the level of "ActionDevProduits", the files FVZAC3.DBF and
     // FVZAC31.DBF and the "VZ_Produits" export.
@@ -44,24 +68,6 @@ public:
 
 private:
     using TCle = QPair<int, int>; // service, account
-
-    // The sums of the sources of a service and account (or of an activity), each kept apart: the receipts
-    // of the five sources (entered receipts, re-imputed ones, memos, memo rectifications, external
-    // invoices: amount and re-imputed amount), the cancellations of the three (entered receipts'
-    // cancellations, memo rectifications, credit notes), the gross and the budgeted extourne, the forecasts.
-    struct TSources {
-        std::array<Montant, 5> Recettes;
-        std::array<Montant, 5> Reimputes;
-        std::array<Montant, 3> Annulations;
-        Montant RecettesExtourne;
-        Montant Extourne;
-        Montant Previsions;
-
-        void Ajouter(const TSources& autre);
-        // Each source counts with its absolute value, its re-imputed amount with its sign.
-        Montant Brut() const;
-        Montant Annule() const;
-    };
 
     void LireImputations();
     void ExtraireServices();
