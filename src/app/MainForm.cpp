@@ -15,6 +15,7 @@
 #include "ChoixEditTableauImmo.h"
 #include "DetailElemAnalyseFinanciere.h"
 #include "DetailSignatures.h"
+#include "EtatModifications.h"
 #include "Exceptions.h"
 #include "FusionMenus.h"
 #include "Intro.h"
@@ -32,8 +33,10 @@
 #include "UdmAssistControles.h"
 #include "UdmBilan.h"
 #include "UdmBilanSortie.h"
+#include "UdmChargesParChapitres.h"
 #include "UdmEtatMenus.h"
 #include "UdmMain.h"
+#include "UdmProduitsParChapitres.h"
 #include "UdmRapportChefEtablis.h"
 #include "UdmTableauProvisions.h"
 #include "UdmVarStockEnCours.h"
@@ -45,9 +48,9 @@
 #include "VisuHistoMandats.h"
 #include "VisuHistoOrdresPaiement.h"
 #include "VisuHistoRecettes.h"
-#include "VisuInventaireAPPRO.h"
 #include "VisuHistoReductions.h"
 #include "VisuHistoReversements.h"
+#include "VisuInventaireAPPRO.h"
 #include "connexion.h"
 
 #include <QAction>
@@ -203,6 +206,9 @@ void TMainForm::CreerActions() {
         Brancher("ActionControles", &TMainForm::ActionControlesExecute);
     Brancher("ActionSoldeCompte", &TMainForm::ActionSoldeCompteExecute);
     Brancher("ActionSoldeTitres", &TMainForm::ActionSoldeTitresExecute);
+    Brancher("ActionDevChargesChap", &TMainForm::ActionDevChargesChapExecute);
+    Brancher("ActionDevProduitsChap", &TMainForm::ActionDevProduitsChapExecute);
+    Brancher("ActionEtatModif", &TMainForm::ActionEtatModifExecute);
 
     // Until an establishment is entered, no document action runs.
     TEtatMenus(alActionList).DesactiverDocuments();
@@ -952,4 +958,27 @@ void TMainForm::ActionTransfertBilanSExecute() {
         return;
     }
     OuvrirBilanSortie(QStringLiteral("Transfert des bilans de sortie"));
+}
+
+void TMainForm::ActionDevChargesChapExecute() {
+    // The module logs its failure; what it raises is the application's unexpected error.
+    try {
+        TdmChargesParChapitres module;
+        module.ImpDevChargesChapitres();
+    } catch (const std::exception& erreur) {
+        AppException(this, erreur);
+    }
+}
+
+void TMainForm::ActionDevProduitsChapExecute() {
+    try {
+        TdmProduitsParChapitres module;
+        module.ImpDevProduitsChapitres();
+    } catch (const std::exception& erreur) {
+        AppException(this, erreur);
+    }
+}
+
+void TMainForm::ActionEtatModifExecute() {
+    OuvrirEtatModifications();
 }

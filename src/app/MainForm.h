@@ -111,6 +111,9 @@ public:
     void ActionTabImmobilisationsExecute();
     void ActionInvApproExecute();
     void ActionVarStocksExecute();
+    void ActionDevChargesChapExecute();
+    void ActionDevProduitsChapExecute();
+    void ActionEtatModifExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

@@ -364,7 +364,10 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionInvAppro"),
                                      QStringLiteral("ActionVarStocks"),
                                      QStringLiteral("ActionRemonteeAcademique"),
-                                     QStringLiteral("ActionTransfertBilanS")};
+                                     QStringLiteral("ActionTransfertBilanS"),
+                                     QStringLiteral("ActionDevChargesChap"),
+                                     QStringLiteral("ActionDevProduitsChap"),
+                                     QStringLiteral("ActionEtatModif")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);
