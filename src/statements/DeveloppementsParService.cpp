@@ -3,6 +3,7 @@
 #include "ChampsRequete.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
+#include "UdmMain.h"
 #include "UdmTavoModIB.h"
 #include "UdmTavoModIBSql.h"
 
@@ -38,6 +39,8 @@ QHash<int, TServiceDev> LireServicesDev(const TdmTavoModIB& module) {
 }
 
 namespace {
+
+constexpr int LogEdition = 735; // "Erreur lors de l'édition du report ! "
 
 // Columns from the left margin: the service's code, its label, then the amounts.
 const Longueur LargeurCode = mm(18);
@@ -297,4 +300,15 @@ private:
 
 void ConstruireRapportParService(TdmTavoModIB& module, const TModeleParService& modele) {
     TConstructeur(module, modele).Construire();
+}
+
+void ImprimerParService(TdmAssistChargesProduitsExe& module, qsizetype lignes, const QString& lieu) {
+    try {
+        module.ppJITPipeline.RecordCount = static_cast<int>(lignes);
+        module.LierPipeline();
+        module.Previsualiser();
+    } catch (const std::exception& erreur) {
+        dmMain->GetLog(LogEdition, CalculsSql::TexteErreur(erreur), lieu);
+        throw;
+    }
 }

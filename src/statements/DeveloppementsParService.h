@@ -124,3 +124,7 @@ struct TModeleParService {
 // the block's; a line per service; the first section's totals at its end, unless an annex budget; the
 // general totals at the end. The year's and the extourne totals print once their blocks have printed.
 void ConstruireRapportParService(TdmTavoModIB& module, const TModeleParService& modele);
+
+// Once the rows are extracted: binds the `lignes` rows to the report and previews it. A failure is logged
+// with the location `lieu` and raised again.
+void ImprimerParService(TdmAssistChargesProduitsExe& module, qsizetype lignes, const QString& lieu);

@@ -3,7 +3,6 @@
 #include "CurseurSablier.h"
 #include "DeveloppementsParService.h"
 #include "UdmAssistCharges.h"
-#include "UdmMain.h"
 #include "UdmTavoModIBSql.h"
 
 #include <QHash>
@@ -11,8 +10,6 @@
 using namespace CalculsSql;
 
 namespace {
-
-constexpr int LogEdition = 735; // "Erreur lors de l'édition du report ! "
 
 // What the year's reading gives each service.
 struct TSommesService {
@@ -108,13 +105,5 @@ void TdmChargesParChapitres::ExtractionDonnees() {
 void TdmChargesParChapitres::ImpDevChargesChapitres() {
     const TCurseurSablier sablier;
     ExtractionDonnees();
-    try {
-        ppJITPipeline.RecordCount = static_cast<int>(Lignes.size());
-        LierPipeline();
-        Previsualiser();
-    } catch (const std::exception& erreur) {
-        dmMain->GetLog(LogEdition, TexteErreur(erreur),
-                       QStringLiteral("TdmChargesParChapitres.ImpDevChargesChapitres"));
-        throw;
-    }
+    ImprimerParService(*this, Lignes.size(), QStringLiteral("TdmChargesParChapitres.ImpDevChargesChapitres"));
 }

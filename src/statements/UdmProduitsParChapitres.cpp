@@ -3,7 +3,6 @@
 #include "CurseurSablier.h"
 #include "DeveloppementsParService.h"
 #include "UdmAssistProduits.h"
-#include "UdmMain.h"
 #include "UdmTavoModIBSql.h"
 
 #include <QHash>
@@ -11,8 +10,6 @@
 using namespace CalculsSql;
 
 namespace {
-
-constexpr int LogEdition = 735; // "Erreur lors de l'édition du report ! "
 
 // What the year's reading gives each service: the sums of its sources, each source apart.
 struct TSommesService {
@@ -120,13 +117,6 @@ void TdmProduitsParChapitres::ExtractionDonnees() {
 void TdmProduitsParChapitres::ImpDevProduitsChapitres() {
     const TCurseurSablier sablier;
     ExtractionDonnees();
-    try {
-        ppJITPipeline.RecordCount = static_cast<int>(Lignes.size());
-        LierPipeline();
-        Previsualiser();
-    } catch (const std::exception& erreur) {
-        dmMain->GetLog(LogEdition, TexteErreur(erreur),
+    ImprimerParService(*this, Lignes.size(),
                        QStringLiteral("TdmProduitsParChapitres.ImpDevProduitsChapitres"));
-        throw;
-    }
 }
