@@ -124,7 +124,8 @@ TdmEtatModifications::~TdmEtatModifications() = default;
 
 // The operation lines of the establishment's services, summed per DBM, operation code, service and use.
 // Every type other than "G" and "S" is read as "Z", the capital operations, so that the capital services
-// share their pages and come after the special ones.
+// share their pages and come after the special ones. The items of one number come by date, so that the
+// date a line shows is its number's first.
 QString TdmEtatModifications::RequeteDetail() {
     return QStringLiteral(
         "SELECT O.ORIGINE, CAST(SUM(LO.MONTANT) AS DECIMAL(19,5)) AS MONTANT, LO.SENS,"
@@ -148,7 +149,8 @@ QString TdmEtatModifications::RequeteDetail() {
         " OR IMP.RECETTES_BRUTES <> 0 OR IMP.ANNULATIONS_RECETTES <> 0)"
         " GROUP BY O.ORIGINE, LO.SENS, CO.EMETTEUR_PLUS_MOINS, NO_DBM, D.DATE_VALIDATION, O.DATE_SAISIE,"
         " D.TYPE, SR.CODE, TYPE_SERVICE, SR.ORDRE, S.UTILISATION, OD.CODE_OPERATION_ID"
-        " ORDER BY TYPE_SERVICE, SR.ORDRE, SR.CODE, O.ORIGINE, NO_DBM, S.UTILISATION");
+        " ORDER BY TYPE_SERVICE, SR.ORDRE, SR.CODE, O.ORIGINE, NO_DBM, S.UTILISATION, D.DATE_VALIDATION,"
+        " OD.CODE_OPERATION_ID");
 }
 
 bool TdmEtatModifications::ExisteModifications() {
@@ -337,7 +339,7 @@ void TdmEtatModifications::AjouterLignesDBM(const TServices& services, int genre
     }
 }
 
-void TdmEtatModifications::Imprimer() {
+void TdmEtatModifications::Preparer() {
     {
         const TCurseurSablier sablier;
         Construire();
@@ -348,5 +350,9 @@ void TdmEtatModifications::Imprimer() {
                        ? Lignes.at(enregistrement).Champ(champ)
                        : QVariant();
         }));
+}
+
+void TdmEtatModifications::Imprimer() {
+    Preparer();
     pprDocument.imprimer();
 }

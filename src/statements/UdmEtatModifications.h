@@ -95,7 +95,9 @@ public:
     bool ExisteModifications();
     // Reads the operations and builds the lines of the statement.
     void Construire();
-    // Builds the lines, then previews the statement.
+    // Builds the lines and binds them to the report.
+    void Preparer();
+    // Prepares, then previews the statement.
     void Imprimer();
 
     QList<TLigneEtatModif> Lignes;
