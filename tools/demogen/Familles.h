@@ -26,6 +26,10 @@ void genererExecution(Annee& annee);
 // short codes, the invoice paying last year's reversed charges to pay (extourne, with an overrun), a
 // mandate partly re-imputed to another service, a memo that takes receipts above their forecast.
 void genererDeveloppements(Annee& annee);
+// Budget modifications of every kind beyond those of the budget (numbers 1, 2 and 10, one number in two
+// decisions, one of negative number, transfers and reductions) and a capital service of type 'I' they
+// open; loaded after the execution, which they leave as it is.
+void genererModificationsBudget(Annee& annee);
 // What the trial balances show beyond the execution: subdivisions of one reference account never merged
 // (in credit on both at the agency, of opposite signs elsewhere), and deposits received and paid.
 void genererBalances(Annee& annee);

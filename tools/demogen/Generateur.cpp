@@ -21,6 +21,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererOuverture(annee);
     genererExecution(annee);
     genererDeveloppements(annee);
+    genererModificationsBudget(annee);
     genererBalances(annee);
     genererHistorique(annee);
     genererProvisions(annee);
