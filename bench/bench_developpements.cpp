@@ -8,6 +8,7 @@
 
 #include "ArgumentsBench.h"
 #include "MedianeBench.h"
+#include "RequetesDeveloppementsBench.h"
 #include "SessionBench.h"
 
 #include "ModeleModule.h"
@@ -26,10 +27,6 @@
 #include <vector>
 
 namespace {
-
-QString Somme(const QString& expression) {
-    return QStringLiteral("CAST(SUM(%1) AS DECIMAL(19,5))").arg(expression);
-}
 
 // Charges per service and account: mandated charges less re-imputed amounts (an extourne for its
 // overrun only), refunds, charges and credits on extourne of the services of use D.
@@ -82,70 +79,6 @@ const QString ChargesUnion =
         .arg(Somme(QStringLiteral("M")), Somme(QStringLiteral("R")), Somme(QStringLiteral("C")),
              Somme(QStringLiteral("B")));
 
-// Products per service and account: receipts (entered on issued and valid orders outside the extourne,
-// re-imputed, memos and their rectifications, external invoices), cancellations (of receipts entered,
-// memo rectifications, credit notes), products on extourne of the services of use R. Each source is
-// summed apart, as the piece takes each one's absolute value.
-const QString ProduitsUnion =
-    QStringLiteral(
-        "SELECT SERVICE_ID, COMPTE_ID, SOURCE, %1, %2 FROM ("
-        " SELECT IMP.SERVICE_ID, IMP.COMPTE_ID, IF(RCI.REIMPUTATION_ID IS NULL, 0, 1) AS SOURCE, RCI.MONTANT "
-        "AS M,"
-        "  RCI.MONTANT_REIMPUTE AS R FROM RECETTES_SAISIES RES"
-        "  JOIN RECETTES_IMPUTATIONS RCI ON RCI.RECETTE_SAISIE_ID = RES.RECETTE_SAISIE_ID"
-        "  JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RES.ORDRE_RECETTES_ID AND ORC.BORDEREAU_ID IS "
-        "NOT NULL"
-        "  AND ORC.REJET_ID IS NULL"
-        "  LEFT JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = RCI.REIMPUTATION_ID AND RIP.REJET_ID IS NULL"
-        "  JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = RCI.IMPUTATION_ID"
-        "  WHERE RES.ETABLISSEMENT_ID = :E AND (RES.ORIGINE IS NULL OR RES.ORIGINE <> 'X' OR RCI.DEPASSEMENT "
-        "= 'O')"
-        "  AND ((RCI.REIMPUTATION_ID IS NULL AND (RCI.RECETTE_EXTOURNE_ID IS NULL OR RCI.DEPASSEMENT = 'O'))"
-        "  OR RIP.REIMPUTATION_ID IS NOT NULL)"
-        " UNION ALL SELECT IMP.SERVICE_ID, IMP.COMPTE_ID, 2, MEM.MONTANT, 0 FROM MEMOIRES MEM"
-        "  JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = MEM.ORDRE_RECETTES_ID AND ORC.BORDEREAU_ID IS "
-        "NOT NULL"
-        "  AND ORC.REJET_ID IS NULL JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = MEM.IMPUTATION_ID"
-        "  WHERE MEM.ETABLISSEMENT_ID = :E"
-        " UNION ALL SELECT IMP.SERVICE_ID, IMP.COMPTE_ID, IF(RCM.ORDRE_RECETTES_ID IS NULL, 6, 3), "
-        "RCM.MONTANT, 0"
-        "  FROM MEMOIRES MEM JOIN RECTIFS_MEMOIRE RCM ON RCM.MEMOIRE_ID = MEM.MEMOIRE_ID"
-        "  LEFT JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RCM.ORDRE_RECETTES_ID"
-        "  AND ORC.BORDEREAU_ID IS NOT NULL AND ORC.REJET_ID IS NULL"
-        "  LEFT JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = RCM.ORDRE_ANNUL_RECETTE_ID"
-        "  AND OAR.BORDEREAU_ID IS NOT NULL AND OAR.REJET_ID IS NULL"
-        "  JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = MEM.IMPUTATION_ID"
-        "  WHERE MEM.ETABLISSEMENT_ID = :E AND (ORC.ORDRE_RECETTES_ID IS NOT NULL OR "
-        "OAR.ORDRE_ANNUL_RECETTE_ID IS NOT NULL)"
-        " UNION ALL SELECT IMP.SERVICE_ID, IMP.COMPTE_ID, 4, RCI.MONTANT, 0 FROM FACTURES_EXT F"
-        "  JOIN RECETTES_IMPUTATIONS RCI ON RCI.FACTURE_EXT_ID = F.FACTURE_EXT_ID"
-        "  JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = F.ORDRE_RECETTES_ID AND ORC.REJET_ID IS NULL"
-        "  JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = RCI.IMPUTATION_ID WHERE F.ETABLISSEMENT_ID = :E"
-        "  AND RCI.REIMPUTATION_ID IS NULL AND (RCI.RECETTE_EXTOURNE_ID IS NULL OR RCI.DEPASSEMENT = 'O')"
-        " UNION ALL SELECT IMP.SERVICE_ID, IMP.COMPTE_ID, 5, ARS.MONTANT, 0 FROM ANNULS_RECETTES_SAISIES ARS"
-        "  JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = ARS.ORDRE_ANNUL_RECETTE_ID"
-        "  AND OAR.BORDEREAU_ID IS NOT NULL AND OAR.REJET_ID IS NULL"
-        "  JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = ARS.IMPUTATION_ID WHERE ARS.ETABLISSEMENT_ID = :E"
-        " UNION ALL SELECT IMP.SERVICE_ID, IMP.COMPTE_ID, 7, AV.MONTANT, 0 FROM FACTURES_EXT F"
-        "  JOIN RECETTES_IMPUTATIONS RCI ON RCI.FACTURE_EXT_ID = F.FACTURE_EXT_ID"
-        "  JOIN AVOIRS_EXT AV ON AV.RECETTE_IMPUTATION_ID = RCI.RECETTE_IMPUTATION_ID"
-        "  JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = AV.ORDRE_ANNUL_RECETTE_ID"
-        "  AND OAR.REJET_ID IS NULL JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = RCI.IMPUTATION_ID"
-        "  WHERE F.ETABLISSEMENT_ID = :E"
-        " UNION ALL SELECT IMP.SERVICE_ID, IMP.COMPTE_ID, 8, IMP.RECETTES_BRUTES_EXTOURNE, "
-        "IMP.BUDGETISE_EXTOURNE"
-        "  FROM SERVICES_REFERENCES SR JOIN SERVICES S ON S.SERVICE_REFERENCE_ID = SR.SERVICE_REFERENCE_ID"
-        "  AND S.UTILISATION = 'R' JOIN IMPUTATIONS IMP ON IMP.SERVICE_ID = S.SERVICE_ID"
-        "  WHERE SR.ETABLISSEMENT_ID = :E) X GROUP BY SERVICE_ID, COMPTE_ID, SOURCE")
-        .arg(Somme(QStringLiteral("M")), Somme(QStringLiteral("R")));
-
-// The totals of a reference query's rows: for charges the four sums; for products the gross receipts
-// (each source's absolute value less its re-imputed amount), the cancellations and the extourne.
-struct TTotaux {
-    Montant a, b, c, d;
-    int lignes = 0;
-};
-
 TTotaux LireCharges(const QString& sql, const QString& etablissement) {
     QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
     requete.setForwardOnly(true);
@@ -159,40 +92,6 @@ TTotaux LireCharges(const QString& sql, const QString& etablissement) {
         ++t.lignes;
     }
     return t;
-}
-
-TTotaux LireProduits(const QString& sql, const QString& etablissement) {
-    QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
-    requete.setForwardOnly(true);
-    TdmModeleModule::Executer(requete, sql, {{QStringLiteral(":E"), etablissement}});
-    TTotaux t;
-    while (requete.next()) {
-        const int source = requete.value(2).toInt();
-        const Montant montant = Montant::depuisSql(requete.value(3));
-        const Montant second = Montant::depuisSql(requete.value(4));
-        if (source <= 4)
-            t.a += montant.valeurAbsolue() - second;
-        else if (source <= 7)
-            t.b += montant.valeurAbsolue();
-        else {
-            t.c += montant.valeurAbsolue();
-            t.d += second;
-        }
-        ++t.lignes;
-    }
-    return t;
-}
-
-int Compter(const QString& sql, const QString& etablissement) {
-    QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
-    TdmModeleModule::Executer(requete, sql, {{QStringLiteral(":E"), etablissement}});
-    return requete.next() ? requete.value(0).toInt() : 0;
-}
-
-void Comparer(const char* piece, const char* figure, const Montant& extraction, const Montant& requete) {
-    if (extraction != requete)
-        std::printf("  DIFFERENCE piece %s %s: extraction %s, query %s\n", piece, figure,
-                    qPrintable(extraction.versTexte(2)), qPrintable(requete.versTexte(2)));
 }
 
 void Afficher(const char* piece, double extraction, double formeUne, double formeDeux) {
@@ -239,27 +138,28 @@ int main(int argc, char** argv) {
     TdmAssistCharges charges;
     TdmAssistProduits produits;
     TTotaux groupees, unies, recettes;
-    const std::vector<double> medianes =
-        MedianesAlternees(repetitions, {[&charges] { charges.ExtractionDonnees(); },
-                                        [&] { groupees = LireCharges(ChargesGroupees, etablissement); },
-                                        [&] { unies = LireCharges(ChargesUnion, etablissement); },
-                                        [&produits] { produits.ExtractionDonnees(); },
-                                        [&] { recettes = LireProduits(ProduitsUnion, etablissement); }});
+    const std::vector<double> medianes = MedianesAlternees(
+        repetitions,
+        {[&charges] { charges.ExtractionDonnees(); },
+         [&] { groupees = LireCharges(ChargesGroupees, etablissement); },
+         [&] { unies = LireCharges(ChargesUnion, etablissement); },
+         [&produits] { produits.ExtractionDonnees(); },
+         [&] { recettes = LireProduits(RequeteProduitsParSource(true, false), etablissement); }});
     Afficher("3", medianes[0], medianes[1], medianes[2]);
     Afficher("4", medianes[3], medianes[4], 0);
 
     const TDevCharges& c = charges.LignesDev.last().Ligne;
     for (const TTotaux& t : {groupees, unies}) {
-        Comparer("3", "CDMDT", c.CDMDT, t.a);
-        Comparer("3", "CDRV", c.CDRV, t.b);
-        Comparer("3", "CDLIQEXT", c.CDLIQEXT, t.c);
-        Comparer("3", "CDMDEXT", c.CDMDEXT, t.d);
+        Comparer("piece 3", "CDMDT", c.CDMDT, t.a);
+        Comparer("piece 3", "CDRV", c.CDRV, t.b);
+        Comparer("piece 3", "CDLIQEXT", c.CDLIQEXT, t.c);
+        Comparer("piece 3", "CDMDEXT", c.CDMDEXT, t.d);
     }
     const TDevProduits& p = produits.LignesDev.last().Ligne;
-    Comparer("4", "CDORC", p.CDORC, recettes.a);
-    Comparer("4", "CDARC", p.CDARC, recettes.b);
-    Comparer("4", "CDORCEXT", p.CDORCEXT, recettes.c);
-    Comparer("4", "CDREXT", p.CDREXT, recettes.d);
+    Comparer("piece 4", "CDORC", p.CDORC, recettes.a);
+    Comparer("piece 4", "CDARC", p.CDARC, recettes.b);
+    Comparer("piece 4", "CDORCEXT", p.CDORCEXT, recettes.c);
+    Comparer("piece 4", "CDREXT", p.CDREXT, recettes.d);
 
     // The whole agency, every establishment entered in turn.
     const QStringList etablissements = session.Etablissements();

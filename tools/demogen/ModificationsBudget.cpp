@@ -17,7 +17,7 @@ constexpr int VirementDestination = 4;
 // (vote, information of the board, inscription by office) numbered 1, 2 and 10, a number validated in two
 // decisions of other dates, a decision of negative number, transfers and reductions; and a capital service
 // of type 'I' that the decisions open. Each line moves the imputation's budget and its service's credits
-// once the year is loaded, so that the modifications lead from the initial budget to the credits.
+// once the year is loaded.
 class ModificationsBudget {
 public:
     ModificationsBudget(Annee& annee, const Etablissement& e)
