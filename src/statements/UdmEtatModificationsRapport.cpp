@@ -19,7 +19,7 @@ struct TColonnesDesignation {
 };
 // With the operation codes, and without them ("par DBM"): the type column goes, the others widen.
 const TColonnesDesignation AvecTypes{0, mm(52), mm(52), mm(70), mm(90)};
-const TColonnesDesignation SansTypes{0, mm(62), mm(62), mm(82), XServices};
+const TColonnesDesignation SansTypes{0, mm(64), mm(64), mm(82), XServices};
 const Longueur LargeurNoDbm = mm(18);
 const Longueur LargeurDate = mm(20);
 const Longueur LargeurType = mm(12);
