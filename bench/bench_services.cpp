@@ -5,7 +5,8 @@
 //   bench_services [--etablissement ID] [--repetitions N] [--pdf FOLDER]
 // Goals: each extraction under 100 ms and within 1.5 times its query; the layout at least 200 pages a
 // second. Without --etablissement, the establishment with the most ledger lines. --pdf writes the three
-// documents (charges.pdf, produits.pdf, modifications.pdf, by DBM and operation code).
+// documents (charges.pdf, produits.pdf, modifications.pdf, by DBM and operation code). The reference queries
+// read the yearly database: for an establishment whose budget is imported, only the times and the PDF count.
 
 #include "ArgumentsBench.h"
 #include "MedianeBench.h"
