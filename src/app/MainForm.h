@@ -111,6 +111,9 @@ public:
     void ActionTabImmobilisationsExecute();
     void ActionInvApproExecute();
     void ActionVarStocksExecute();
+    void ActionPvCaisseExecute();
+    void ActionCompteTresorExecute();
+    void ActionEtatConsoExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

@@ -364,7 +364,10 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionInvAppro"),
                                      QStringLiteral("ActionVarStocks"),
                                      QStringLiteral("ActionRemonteeAcademique"),
-                                     QStringLiteral("ActionTransfertBilanS")};
+                                     QStringLiteral("ActionTransfertBilanS"),
+                                     QStringLiteral("ActionPvCaisse"),
+                                     QStringLiteral("ActionCompteTresor"),
+                                     QStringLiteral("ActionEtatConso")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);
