@@ -1,5 +1,6 @@
 #include "DetailEtatConso.h"
 
+#include "AnnulationTransaction.h"
 #include "BitBtn.h"
 #include "CComboBox.h"
 #include "CEdit.h"
@@ -53,16 +54,6 @@ QDateEdit* CreerDate(const char* nom) {
     date->setCalendarPopup(true);
     date->setFixedWidth(130);
     return date;
-}
-
-void AnnulerTransaction() {
-    if (!dmMain->EnTransaction())
-        return;
-    try {
-        dmMain->RollbackTrans();
-    } catch (const std::exception&) {
-        // The connection may be gone with the transaction: nothing is left to undo.
-    }
 }
 
 } // namespace
@@ -222,7 +213,7 @@ bool TfrmDetailEtatConso::Ecrire(const QString& emplacement) {
         // Nothing was written: the entry keeps no identifier of a row that is not there.
         m_consommation = avant;
         dmMain->GererErreur(erreur, -1, emplacement, LogMiseAJour);
-        AnnulerTransaction();
+        AnnulerTransactionOuverte();
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "UdmDevCCPTresorEtFarpi.h"
 
+#include "AnnulationTransaction.h"
 #include "ChampsRequete.h"
 #include "CurseurSablier.h"
 #include "LignesEnMemoire.h"
@@ -56,16 +57,6 @@ QString MontantOuBlanc(const Montant& montant) {
 
 QString Date(const QDate& date) {
     return date.isValid() ? date.toString(FormatDateCourt) : QString();
-}
-
-void AnnulerTransaction() {
-    if (!dmMain->EnTransaction())
-        return;
-    try {
-        dmMain->RollbackTrans();
-    } catch (const std::exception&) {
-        // The connection may be gone with the transaction: nothing is left to undo.
-    }
 }
 
 } // namespace
@@ -244,7 +235,7 @@ void TdmDevCCPTresorEtFarpi::Imprimer(bool apercu) {
         MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(), IdPieceTavo(QStringLiteral("16")));
         dmMain->CommitTrans();
     } catch (...) {
-        AnnulerTransaction();
+        AnnulerTransactionOuverte();
         throw;
     }
 }

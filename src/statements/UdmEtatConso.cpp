@@ -1,5 +1,6 @@
 #include "UdmEtatConso.h"
 
+#include "AnnulationTransaction.h"
 #include "ChampsRequete.h"
 #include "CurseurSablier.h"
 #include "UGlobals.h"
@@ -40,16 +41,6 @@ const Longueur HauteurNeant = mm(30);
 
 QString Date(const QDate& date) {
     return date.isValid() ? date.toString(FormatDateCourt) : QString();
-}
-
-void AnnulerTransaction() {
-    if (!dmMain->EnTransaction())
-        return;
-    try {
-        dmMain->RollbackTrans();
-    } catch (const std::exception&) {
-        // The connection may be gone with the transaction: nothing is left to undo.
-    }
 }
 
 TParametresSql ParametresOrdanel() {
@@ -147,7 +138,7 @@ void TdmEtatConso::Delete(int id) {
                                      {{QStringLiteral(":LOGEMENT_ID"), id}});
         dmMain->CommitTrans();
     } catch (std::exception& erreur) {
-        AnnulerTransaction();
+        AnnulerTransactionOuverte();
         dmMain->GererErreur(erreur, -1, QStringLiteral("TdmEtatConso.Delete"), LogMiseAJour);
     }
 }
@@ -226,7 +217,7 @@ void TdmEtatConso::Imprimer(bool apercu) {
         }
         dmMain->CommitTrans();
     } catch (...) {
-        AnnulerTransaction();
+        AnnulerTransactionOuverte();
         throw;
     }
 }

@@ -1,5 +1,6 @@
 #include "UdmPVCaisse.h"
 
+#include "AnnulationTransaction.h"
 #include "ChampsRequete.h"
 #include "CurseurSablier.h"
 #include "LignesEnMemoire.h"
@@ -45,17 +46,6 @@ const Longueur LargeurLibelleValeur = mm(100);
 const Longueur XNumeroValeur = mm(124);
 const Longueur XTiret = mm(150);
 const Longueur XMontantValeur = mm(156);
-
-// After a failure that rises: the transaction goes, the failure itself is the one to report.
-void AnnulerTransaction() {
-    if (!dmMain->EnTransaction())
-        return;
-    try {
-        dmMain->RollbackTrans();
-    } catch (const std::exception&) {
-        // The connection may be gone with the transaction: nothing is left to undo.
-    }
-}
 
 QString AnneeTexte() {
     return QString::number(AnneeExercice);
@@ -197,7 +187,7 @@ TdmPVCaisse::TEnregistrement TdmPVCaisse::Enregistrer(const QList<TComptage>& co
         dmMain->CommitTrans();
         return TEnregistrement::Enregistre;
     } catch (...) {
-        AnnulerTransaction();
+        AnnulerTransactionOuverte();
         throw;
     }
 }
@@ -286,7 +276,7 @@ bool TdmPVCaisse::Initialiser(bool apercu) {
             MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(), IdPieceTavo(QStringLiteral("15")));
             dmMain->CommitTrans();
         } catch (...) {
-            AnnulerTransaction();
+            AnnulerTransactionOuverte();
             throw;
         }
     }
