@@ -9,6 +9,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -301,9 +302,11 @@ void TdmEtatConso::ConstruireRapport() {
     const TPolice police = Police(8.5, true);
     const auto titre = [&](const char* nom, const TColonne& colonne, Longueur haut, const char* texte,
                            Longueur largeur = 0) {
-        auto* memo = titres->ajouter<TMemo>(
-            QString::fromLatin1(nom), colonne.gauche + mm(1), hautTitres + haut,
-            (largeur > 0 ? largeur : colonne.largeur) - mm(2), mm(12), QString::fromUtf8(texte));
+        // Within the frame: the heads' band ends with it.
+        auto* memo =
+            titres->ajouter<TMemo>(QString::fromLatin1(nom), colonne.gauche + mm(1), hautTitres + haut,
+                                   (largeur > 0 ? largeur : colonne.largeur) - mm(2),
+                                   std::min(mm(12), hauteurTitres - haut), QString::fromUtf8(texte));
         memo->police = police;
         memo->alignement = Qt::AlignHCenter;
     };
@@ -319,6 +322,13 @@ void TdmEtatConso::ConstruireRapport() {
     titre("ppmTitreRemboursement", ColRemboursement, mm(0.5), "Remboursement des\nconsommations");
     titre("ppmTitreRenseigner", ColRemboursement, mm(10),
           "A renseigner pour toutes les\nnatures de concessions");
+    // The rule between the allocation and its excess starts under the head they share.
+    const QString regleDepassement = QStringLiteral("ppTitre") + QString::number(ColDepassement.gauche);
+    for (const auto& element : titres->elements())
+        if (element->nom() == regleDepassement) {
+            element->haut = hautTitres + mm(10);
+            element->hauteur = hauteurTitres - mm(10);
+        }
     titres->ajouter<TTrait>(QStringLiteral("ppTraitNecessite"), ColAllocation.gauche, hautTitres + mm(10),
                             ColAllocation.largeur + ColDepassement.largeur, 0);
     titres->ajouter<TTrait>(QStringLiteral("ppTraitRemboursement"), ColRemboursement.gauche,
@@ -328,6 +338,7 @@ void TdmEtatConso::ConstruireRapport() {
     TGroupe& logement = rapport.ajouterGroupe(QStringLiteral("ppGroupLogement"), QStringLiteral("NUMERO"));
     logement.pied().hauteur = mm(0.5);
     logement.pied().ajouter<TTrait>(QStringLiteral("ppTraitLogement"), 0, 0, LargeurTableau, 0);
+    ConstruireColonnes(logement.pied(), 0, logement.pied().hauteur, QStringLiteral("ppPied"));
 
     TBande& detail = rapport.detail();
     detail.hauteur = HauteurLigne;
