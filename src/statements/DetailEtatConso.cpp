@@ -61,7 +61,7 @@ QDateEdit* CreerDate(const char* nom) {
 TfrmDetailEtatConso::TfrmDetailEtatConso(TfrmEtatConsommation* liste, QWidget* parent)
     : TfrmCModeleDetailAppliquer(parent), m_liste(liste) {
     setHelpContext(this, AideDetailEtatConso);
-    setFixedSize(560, 380);
+    setFixedSize(560, 340);
     CedNumero = CreerTexte("CedNumero", 4, 60);
     CedNumero->setTypeEdit(teNumeric);
     CedNumero->setAlignment(Qt::AlignRight);

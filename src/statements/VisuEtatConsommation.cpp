@@ -30,7 +30,8 @@ TfrmEtatConsommation::TfrmEtatConsommation(QWidget* parent)
     edEtablissement = AfficherEtablissementSeul(*this);
     setColumnToResize(ColonneEtiree);
     mmSelection->setTitle(QStringLiteral("Etat des consommations"));
-    ActionImprimer->setText(QStringLiteral("Editer"));
+    mmSelection->menuAction()->setEnabled(true);
+    ActionImprimer->setText(QStringLiteral("&Editer"));
     ActionImprimer->setToolTip(QStringLiteral("Editer"));
     ActionImprimer->setStatusTip(QStringLiteral("Editer"));
     connect(dsGrilleVisu, &TSourceVisu::OnDataChange, this,
@@ -49,7 +50,7 @@ void TfrmEtatConsommation::RefreshData() {
         const char* titre;
         int largeur;
     } colonnes[] = {{"LOGEMENT_ID", 0},  {"N° Logement", 200}, {"Bénéficiaire", 250},
-                    {"Date Début", 100}, {"Date Fin", 100},    {"Montant Consommation", 120}};
+                    {"Date Début", 100}, {"Date Fin", 100},    {"Montant Consommation", 170}};
     for (int i = 0; i < 6; ++i) {
         liste->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(colonnes[i].titre));
         DBGrid_VisuListe->setColumnWidth(i, colonnes[i].largeur);

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QMenu>
 #include <QTableView>
 
 #include <functional>
@@ -390,6 +391,8 @@ TEST_F(EtatConso, ListeEtCompletude) {
         EXPECT_EQ(liste->ActionAjouter->isEnabled(), c.ajouter);
         EXPECT_EQ(liste->ActionModifier->isEnabled(), c.modifier);
         EXPECT_EQ(liste->ActionVisualiser->isEnabled(), !c.numeros.isEmpty());
+        EXPECT_TRUE(liste->ActionImprimer->isEnabled());
+        EXPECT_TRUE(liste->mmSelection->menuAction()->isEnabled());
         // A waiter for a preview that never comes would catch the next case's.
         const auto apercu = c.complet ? PendantLApercu([](TfrmApercuRapport&) {}) : nullptr;
         liste->ActionImprimerExecute();
