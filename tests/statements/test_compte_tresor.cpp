@@ -13,6 +13,7 @@
 #include "UUtils.h"
 #include "UdmDevCCPTresorEtFarpi.h"
 #include "support/DocumentLu.h"
+#include "support/ImpressionAgence.h"
 
 #include <ApercuRapport.h>
 
@@ -421,20 +422,7 @@ TEST_F(CompteTresor, UnEnregistrementRefuseGardeLesSaisies) {
 // Piece 16 of the demo agency, printed from the dialog ("Editer" closes it): only a complete print to a
 // printer by a user with full rights marks it; the preparation for the complete edition never does. A
 // debit balance without any operation is told before the print (message 473).
-class CompteTresorImprime : public TestAvecBase {
-protected:
-    void TearDown() override { UtilisateurCourant = nullptr; }
-    QString Piece16() {
-        return f
-            .Valeur(u"SELECT EP.EDITEE FROM EDITES_PIECES EP JOIN ORDANELS O ON O.ORDANEL_ID = EP.ORDANEL_ID"
-                    u" JOIN PIECES_TAVO P ON P.PIECE_TAVO_ID = EP.PIECE_TAVO_ID AND P.NUMERO = '16'"
-                    u" WHERE O.ETABLISSEMENT_ID = '0690001A'"_s)
-            .toString();
-    }
-    FixtureComptable f;
-    TInstallationImprimante imprimante;
-    std::unique_ptr<TUser> utilisateur;
-};
+class CompteTresorImprime : public ImpressionAgence {};
 
 TEST_F(CompteTresorImprime, MarquageSelonLeNiveau) {
     struct Cas {
@@ -452,13 +440,7 @@ TEST_F(CompteTresorImprime, MarquageSelonLeNiveau) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        f.Executer(u"UPDATE EDITES_PIECES SET EDITEE = 'N'"_s);
-        f.Entrer(u"0690001A"_s);
-        utilisateur = std::make_unique<TUser>(c.utilisateur, u"ESSAI"_s, QString());
-        utilisateur->ChargerDroits();
-        UtilisateurCourant = utilisateur.get();
-        imprimante.imprimante().reponse = {c.issue, {}};
-        imprimante.imprimante().travaux.clear();
+        Preparer(c.utilisateur, c.issue);
         EnregistreurMessages messages;
         if (!c.dialogue) {
             TdmDevCCPTresorEtFarpi piece(nullptr, u"Trésor"_s);
@@ -476,7 +458,7 @@ TEST_F(CompteTresorImprime, MarquageSelonLeNiveau) {
             EXPECT_TRUE(*vu);
             EXPECT_EQ(dialogue.ModalResult(), mrOk);
         }
-        EXPECT_EQ(Piece16(), QString::fromLatin1(c.editee));
+        EXPECT_EQ(Editee(u"16"_s), QString::fromLatin1(c.editee));
         EXPECT_FALSE(dmMain->EnTransaction());
         EXPECT_TRUE(messages.messages().isEmpty());
     }

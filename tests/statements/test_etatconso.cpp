@@ -12,6 +12,7 @@
 #include "VisuEtatConsommation.h"
 #include "support/CadreMdi.h"
 #include "support/DocumentLu.h"
+#include "support/ImpressionAgence.h"
 
 #include <ApercuRapport.h>
 
@@ -481,20 +482,7 @@ TEST_F(EtatConso, LignesDeLaPiece) {
 // Piece 20 of the demo agency, printed from the list: only a complete print to a printer by a user with
 // full rights marks it; the preparation for the complete edition never does. The demo's college has a
 // declared lodging without an entry.
-class EtatConsoImprime : public TestAvecBase {
-protected:
-    void TearDown() override { UtilisateurCourant = nullptr; }
-    QString Piece20() {
-        return f
-            .Valeur(u"SELECT EP.EDITEE FROM EDITES_PIECES EP JOIN ORDANELS O ON O.ORDANEL_ID = EP.ORDANEL_ID"
-                    u" JOIN PIECES_TAVO P ON P.PIECE_TAVO_ID = EP.PIECE_TAVO_ID AND P.NUMERO = '20'"
-                    u" WHERE O.ETABLISSEMENT_ID = '0690001A'"_s)
-            .toString();
-    }
-    FixtureComptable f;
-    TInstallationImprimante imprimante;
-    std::unique_ptr<TUser> utilisateur;
-};
+class EtatConsoImprime : public ImpressionAgence {};
 
 TEST_F(EtatConsoImprime, MarquageSelonLeNiveauEtLImprimante) {
     struct Cas {
@@ -514,13 +502,7 @@ TEST_F(EtatConsoImprime, MarquageSelonLeNiveauEtLImprimante) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        f.Executer(u"UPDATE EDITES_PIECES SET EDITEE = 'N'"_s);
-        f.Entrer(u"0690001A"_s);
-        utilisateur = std::make_unique<TUser>(c.utilisateur, u"ESSAI"_s, QString());
-        utilisateur->ChargerDroits();
-        UtilisateurCourant = utilisateur.get();
-        imprimante.imprimante().reponse = {c.issue, {}};
-        imprimante.imprimante().travaux.clear();
+        Preparer(c.utilisateur, c.issue);
         EnregistreurMessages messages;
         TdmEtatConso piece;
         const bool imprimer = c.imprimer;
@@ -534,7 +516,7 @@ TEST_F(EtatConsoImprime, MarquageSelonLeNiveauEtLImprimante) {
             EXPECT_TRUE(*vu);
         }
         EXPECT_EQ(piece.Lignes().size(), 4);
-        EXPECT_EQ(Piece20(), QString::fromLatin1(c.editee));
+        EXPECT_EQ(Editee(u"20"_s), QString::fromLatin1(c.editee));
         EXPECT_FALSE(dmMain->EnTransaction());
         EXPECT_TRUE(messages.messages().isEmpty());
         if (c.imprimer && c.issue == TEtat::Imprime) {

@@ -13,6 +13,7 @@
 #include "UdmPVCaisse.h"
 #include "VisuPVdeCaisse.h"
 #include "support/DocumentLu.h"
+#include "support/ImpressionAgence.h"
 
 #include <ApercuRapport.h>
 
@@ -440,20 +441,7 @@ TEST_F(PVCaisse, TextesDeLaPiece) {
 // Piece 15 of the demo agency: the stored count equals the cash balance, so the dialog offers "Editer". Only
 // a complete print to a printer by a user with full rights on the action marks it; the preparation for the
 // complete edition never does. The dialog stays open after printing.
-class PVCaisseImprime : public TestAvecBase {
-protected:
-    void TearDown() override { UtilisateurCourant = nullptr; }
-    QString Piece15() {
-        return f
-            .Valeur(u"SELECT EP.EDITEE FROM EDITES_PIECES EP JOIN ORDANELS O ON O.ORDANEL_ID = EP.ORDANEL_ID"
-                    u" JOIN PIECES_TAVO P ON P.PIECE_TAVO_ID = EP.PIECE_TAVO_ID AND P.NUMERO = '15'"
-                    u" WHERE O.ETABLISSEMENT_ID = '0690001A'"_s)
-            .toString();
-    }
-    FixtureComptable f;
-    TInstallationImprimante imprimante;
-    std::unique_ptr<TUser> utilisateur;
-};
+class PVCaisseImprime : public ImpressionAgence {};
 
 TEST_F(PVCaisseImprime, MarquageSelonLeNiveauEtLImprimante) {
     struct Cas {
@@ -473,13 +461,7 @@ TEST_F(PVCaisseImprime, MarquageSelonLeNiveauEtLImprimante) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        f.Executer(u"UPDATE EDITES_PIECES SET EDITEE = 'N'"_s);
-        f.Entrer(u"0690001A"_s);
-        utilisateur = std::make_unique<TUser>(c.utilisateur, u"ESSAI"_s, QString());
-        utilisateur->ChargerDroits();
-        UtilisateurCourant = utilisateur.get();
-        imprimante.imprimante().reponse = {c.issue, {}};
-        imprimante.imprimante().travaux.clear();
+        Preparer(c.utilisateur, c.issue);
         EnregistreurMessages messages;
         TdmPVCaisse piece;
         const bool imprimer = c.imprimer;
@@ -490,7 +472,7 @@ TEST_F(PVCaisseImprime, MarquageSelonLeNiveauEtLImprimante) {
         EXPECT_TRUE(piece.Initialiser(c.apercu));
         QApplication::processEvents();
         EXPECT_EQ(*vu, c.apercu);
-        EXPECT_EQ(Piece15(), QString::fromLatin1(c.editee));
+        EXPECT_EQ(Editee(u"15"_s), QString::fromLatin1(c.editee));
         EXPECT_FALSE(dmMain->EnTransaction());
         EXPECT_TRUE(messages.messages().isEmpty());
         if (c.imprimer && c.issue == TEtat::Imprime) {
@@ -519,7 +501,7 @@ TEST_F(PVCaisseImprime, MarquageSelonLeNiveauEtLImprimante) {
     dialogue.btEditer->click();
     EXPECT_TRUE(*vu);
     EXPECT_EQ(dialogue.ModalResult(), mrNone);
-    EXPECT_EQ(Piece15(), u"O"_s);
+    EXPECT_EQ(Editee(u"15"_s), u"O"_s);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
