@@ -15,6 +15,7 @@
 #include "ChoixEditTableauImmo.h"
 #include "DetailElemAnalyseFinanciere.h"
 #include "DetailSignatures.h"
+#include "EtatDevCCPTresorFarpi.h"
 #include "EtatModifications.h"
 #include "Exceptions.h"
 #include "FusionMenus.h"
@@ -43,6 +44,7 @@
 #include "VariationStock_Saisie.h"
 #include "VisuCompteResultat.h"
 #include "VisuConcordance.h"
+#include "VisuEtatConsommation.h"
 #include "VisuEtatDevSoldeCompte.h"
 #include "VisuEtatDevSoldeCteTitres.h"
 #include "VisuHistoMandats.h"
@@ -51,6 +53,7 @@
 #include "VisuHistoReductions.h"
 #include "VisuHistoReversements.h"
 #include "VisuInventaireAPPRO.h"
+#include "VisuPVdeCaisse.h"
 #include "connexion.h"
 
 #include <QAction>
@@ -192,6 +195,9 @@ void TMainForm::CreerActions() {
     Brancher("ActionTabImmobilisations", &TMainForm::ActionTabImmobilisationsExecute);
     Brancher("ActionInvAppro", &TMainForm::ActionInvApproExecute);
     Brancher("ActionVarStocks", &TMainForm::ActionVarStocksExecute);
+    Brancher("ActionPvCaisse", &TMainForm::ActionPvCaisseExecute);
+    Brancher("ActionCompteTresor", &TMainForm::ActionCompteTresorExecute);
+    Brancher("ActionEtatConso", &TMainForm::ActionEtatConsoExecute);
     Brancher("ActionParamApplicationTAVO", &TMainForm::ActionParamApplicationTAVOExecute);
     Brancher("ActionParamEtablissement", &TMainForm::ActionParamEtablissementExecute);
     Brancher("ActionFeuilletLurvRecettes", &TMainForm::ActionFeuilletLurvRecettesExecute);
@@ -898,6 +904,24 @@ void TMainForm::ActionVarStocksExecute() {
     // The entry list takes the table and the rows over.
     OuvrirVariationStock_Saisie(QStringLiteral("Liste des variations de stock"), niveau, std::move(table),
                                 std::move(liste));
+}
+
+void TMainForm::ActionPvCaisseExecute() {
+    // The cash is counted there; piece 15 is printed from the dialog.
+    OuvrirVisuPVdeCaisse(QStringLiteral("PV de Caisse et de Portefeuille"),
+                         UtilisateurCourant->NiveauAcces(QStringLiteral("ActionPvCaisse")));
+}
+
+void TMainForm::ActionCompteTresorExecute() {
+    // The reconciling operations are entered there; piece 16 is printed from the dialog.
+    OuvrirEtatDevCCPTresorFarpi(QStringLiteral("Trésor"),
+                                UtilisateurCourant->NiveauAcces(QStringLiteral("ActionCompteTresor")),
+                                EtablissementCourant->Id);
+}
+
+void TMainForm::ActionEtatConsoExecute() {
+    OuvrirEtatConsommation(QStringLiteral("Etat des consommations"),
+                           UtilisateurCourant->NiveauAcces(QStringLiteral("ActionEtatConso")));
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

@@ -114,6 +114,9 @@ public:
     void ActionDevChargesChapExecute();
     void ActionDevProduitsChapExecute();
     void ActionEtatModifExecute();
+    void ActionPvCaisseExecute();
+    void ActionCompteTresorExecute();
+    void ActionEtatConsoExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

@@ -367,7 +367,10 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionTransfertBilanS"),
                                      QStringLiteral("ActionDevChargesChap"),
                                      QStringLiteral("ActionDevProduitsChap"),
-                                     QStringLiteral("ActionEtatModif")};
+                                     QStringLiteral("ActionEtatModif"),
+                                     QStringLiteral("ActionPvCaisse"),
+                                     QStringLiteral("ActionCompteTresor"),
+                                     QStringLiteral("ActionEtatConso")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);

@@ -66,3 +66,8 @@ void genererDeveloppementsSoldes(Annee& annee);
 // entered in the settings, and for the annex budget the board's deliberation, so that piece 24 prints;
 // the college 0690003C lacks the deposit and the nomination date.
 void genererSignatures(Annee& annee);
+// What the agent enters on the annexes' own screens, once the ledger is complete: the agency's cash count
+// equal to its cash balance with two active values, the colleges' deposit accounts, the reconciling
+// operations of the agency's deposit account, the lodgings declared and their consumptions (a college
+// leaves one to enter).
+void genererAnnexesSaisies(Annee& annee);

@@ -33,6 +33,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererEtatsOrdanel(annee);
     genererDeveloppementsSoldes(annee);
     genererSignatures(annee);
+    genererAnnexesSaisies(annee);
     annee.grandLivre.terminer();
 
     // GEN_ID() goes on after the highest identifier of the demo.
