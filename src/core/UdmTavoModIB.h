@@ -70,10 +70,11 @@ struct TCodesCompte {
 
 // The sums of the session establishment's accounts for the year (every entry, "N") and for the previous
 // year (its opening entries, last year's closing balances, "N1"), each list holding the accounts that have
-// lines there.
+// lines there; with them, the codes asked for that these accounts carry.
 struct TSommesExercices {
     std::vector<TSommesCompte> N;
     std::vector<TSommesCompte> N1;
+    QHash<int, TCodesCompte> Codes; // by COMPTE_CG_ID, only the accounts that carry some
 };
 
 // The working-capital figures of one year, from the sums of the accounts that carry their codes: working
@@ -314,8 +315,8 @@ public:
     // ---- Financial-analysis figures ("N1": the previous year, from the opening entries) -------------
 
     // The sums of the establishment's accounts that have lines in the year and in the opening entries,
-    // in one round trip.
-    TSommesExercices SommesComptesExercices();
+    // and the ones of `codes` these accounts carry, in one round trip.
+    TSommesExercices SommesComptesExercices(const TCodesCompte& codes = {});
     // The establishment's accounts that carry some of `codes`, with the ones they carry.
     QHash<int, TCodesCompte> CodesComptes(const TCodesCompte& codes);
     // The working-capital figures of one year from the accounts' sums, read by the caller or, for the

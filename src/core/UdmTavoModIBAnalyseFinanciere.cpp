@@ -66,26 +66,70 @@ QString SommesParCompte(const QString& variante, const QString& alias, TParametr
     return sql + QStringLiteral(" GROUP BY LEC.COMPTE_CG_ID) ") + alias;
 }
 
+// A kind of code: its letter, the table that gives it to reference accounts and its column.
+struct TGenreCode {
+    QString Genre;
+    QString Table;
+    QString Colonne;
+    QList<QString> TCodesCompte::*Codes;
+};
+
+const TGenreCode GenresCodes[] = {
+    {QStringLiteral("A"), QStringLiteral("AUTORISE_COMPTE"), QStringLiteral("AUTORISATION_ID"),
+     &TCodesCompte::Autorisations},
+    {QStringLiteral("F"), QStringLiteral("FONCTION_COMPTE"), QStringLiteral("FONCTION_ID"),
+     &TCodesCompte::Fonctions},
+};
+
 // The establishment's accounts that carry some of `codes`, one row per code (account, kind 'A' or 'F',
-// code); empty without codes. Each kind of code has its table.
+// code); empty without codes.
 QString TexteCodesComptes(const TCodesCompte& codes, TParametresSql& parametres) {
-    const auto partie = [&parametres](const QList<QString>& valeurs, const QString& genre,
-                                      const QString& table, const QString& colonne) {
-        return QStringLiteral(
+    QStringList parties;
+    for (const TGenreCode& genre : GenresCodes) {
+        if ((codes.*genre.Codes).isEmpty())
+            continue;
+        parties
+            << QStringLiteral(
                    "SELECT CCG.COMPTE_CG_ID, '%1' AS GENRE, COD.%2 AS CODE FROM COMPTES_CG CCG"
                    " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
                    " JOIN %3 COD ON COD.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID AND COD.%2 IN (%4)"
                    " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID")
-            .arg(genre, colonne, table, Liste(genre, valeurs, parametres));
-    };
-    QStringList parties;
-    if (!codes.Autorisations.isEmpty())
-        parties << partie(codes.Autorisations, QStringLiteral("A"), QStringLiteral("AUTORISE_COMPTE"),
-                          QStringLiteral("AUTORISATION_ID"));
-    if (!codes.Fonctions.isEmpty())
-        parties << partie(codes.Fonctions, QStringLiteral("F"), QStringLiteral("FONCTION_COMPTE"),
-                          QStringLiteral("FONCTION_ID"));
+                   .arg(genre.Genre, genre.Colonne, genre.Table,
+                        Liste(genre.Genre, codes.*genre.Codes, parametres));
+    }
     return parties.join(QStringLiteral(" UNION ALL "));
+}
+
+// The codes of `codes` that the account CCG carries, as joins on the tables of the codes by their keys:
+// one column per code, the code or NULL, each kind's codes in their order (a join per code costs the
+// server less than a subquery per account).
+struct TJointuresCodes {
+    QString Colonnes; // ", A0.AUTORISATION_ID, ..."
+    QString Jointures;
+    QList<std::pair<const TGenreCode*, QString>> Codes; // of each column
+};
+
+TJointuresCodes JointuresCodes(const TCodesCompte& codes, TParametresSql& parametres) {
+    TJointuresCodes jointures;
+    if (codes.Autorisations.isEmpty() && codes.Fonctions.isEmpty())
+        return jointures;
+    // The codes of an account whose reference account is not in the plan do not count.
+    jointures.Jointures = QStringLiteral(
+        " LEFT JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID");
+    for (const TGenreCode& genre : GenresCodes) {
+        const QList<QString>& valeurs = codes.*genre.Codes;
+        for (qsizetype i = 0; i < valeurs.size(); ++i) {
+            const QString alias = genre.Genre + QString::number(i);
+            parametres.insert(QLatin1Char(':') + alias, valeurs.at(i));
+            jointures.Colonnes += QStringLiteral(", %1.%2").arg(alias, genre.Colonne);
+            jointures.Jointures +=
+                QStringLiteral(" LEFT JOIN %1 %2 ON %2.COMPTE_REFERENCE_ID = CRP.COMPTE_REFERENCE_ID"
+                               " AND %2.%3 = :%2")
+                    .arg(genre.Table, alias, genre.Colonne);
+            jointures.Codes.append({&genre, valeurs.at(i)});
+        }
+    }
+    return jointures;
 }
 
 // The code of the current row (kind in column 1, code in column 2) added to the account's codes.
@@ -120,22 +164,27 @@ void TFiguresFondsDeRoulement::Ajouter(const TCodesCompte& codes, const Montant&
         m_tresorerie += solde;
 }
 
-TSommesExercices TdmTavoModIB::SommesComptesExercices() {
+TSommesExercices TdmTavoModIB::SommesComptesExercices(const TCodesCompte& codes) {
     TParametresSql parametres = ParametresEtablissement();
+    // The codes come beside the sums: looked up for the accounts that have lines only, they cost less than
+    // a round trip of their own.
+    const TJointuresCodes jointuresCodes = JointuresCodes(codes, parametres);
     const QString sql =
         QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, N.COMPTE_CG_ID, N.DEBIT, N.CREDIT,"
-                       " N1.COMPTE_CG_ID, N1.DEBIT, N1.CREDIT FROM COMPTES_CG CCG LEFT JOIN ") +
+                       " N1.COMPTE_CG_ID, N1.DEBIT, N1.CREDIT") +
+        jointuresCodes.Colonnes + QStringLiteral(" FROM COMPTES_CG CCG LEFT JOIN ") +
         SommesParCompte(QStringLiteral("N"), QStringLiteral("N"), parametres) +
         QStringLiteral(" ON N.COMPTE_CG_ID = CCG.COMPTE_CG_ID LEFT JOIN ") +
         SommesParCompte(QStringLiteral("N1"), QStringLiteral("N1"), parametres) +
-        QStringLiteral(" ON N1.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
-                       " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+        QStringLiteral(" ON N1.COMPTE_CG_ID = CCG.COMPTE_CG_ID") + jointuresCodes.Jointures +
+        QStringLiteral(" WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
                        " AND (N.COMPTE_CG_ID IS NOT NULL OR N1.COMPTE_CG_ID IS NOT NULL)");
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     requete.setForwardOnly(true);
     TdmModeleModule::Executer(requete, sql, parametres);
     TSommesExercices sommes;
+    constexpr int PremiereColonneCodes = 8;
     while (TdmModeleModule::Suivant(requete)) {
         const int compte = requete.value(0).toInt();
         const QString numero = requete.value(1).toString();
@@ -143,6 +192,12 @@ TSommesExercices TdmTavoModIB::SommesComptesExercices() {
             sommes.N.push_back({compte, numero, MontantColonne(requete, 3), MontantColonne(requete, 4)});
         if (!requete.isNull(5))
             sommes.N1.push_back({compte, numero, MontantColonne(requete, 6), MontantColonne(requete, 7)});
+        for (qsizetype i = 0; i < jointuresCodes.Codes.size(); ++i) {
+            if (requete.isNull(PremiereColonneCodes + static_cast<int>(i)))
+                continue;
+            const auto& [genre, code] = jointuresCodes.Codes.at(i);
+            (sommes.Codes[compte].*genre->Codes) << code;
+        }
     }
     return sommes;
 }

@@ -39,11 +39,12 @@ void TdmBilan::Initialiser(bool apercu) {
         m_structure.clear();
         m_fdr = {};
         ChargerStructure();
-        const TSommesExercices sommes = OuvrirComptes();
+        bool avecCodes = false;
+        const TSommesExercices sommes = OuvrirComptes(avecCodes);
         CalculerMontants(sommes.N, sommes.N1);
         CalculerLignes();
         try {
-            CalculerFondsDeRoulement(sommes);
+            CalculerFondsDeRoulement(sommes, avecCodes);
             RemplirFondsDeRoulement();
         } catch (std::exception& erreur) {
             // Without its working-capital page the document is not shown: printed as it stands it could

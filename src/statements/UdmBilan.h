@@ -73,6 +73,18 @@ struct TDonneesMntDepre {
     ::Montant Montant;
 };
 
+// The side of a root, from its synthesis.
+enum class TCote { Actif, Passif, Aucun };
+
+// A root of a category (the accounts whose number begins with it) or of its depreciation.
+struct TRacine {
+    bool Depreciation = false;
+    QString Racine;
+    int Categorie = 0;
+    int CategorieRacines = 0; // the category whose line lists it: a sub-category's is its parent
+    TCote Cote = TCote::Aucun;
+};
+
 // The sums of the entry lines of one account of the establishment.
 using TTotalCompte = TSommesCompte;
 
@@ -115,9 +127,11 @@ private:
     QVariant ppJITCatBilanGetFieldValue(int index, const QString& champ) const;
 
     // ---- Computation (UdmBilanCalculs.cpp)
+    // The layout rows and the roots of the amounts.
     void ChargerStructure();
-    // The sums of both years, each list in number order.
-    TSommesExercices OuvrirComptes();
+    // The sums of both years, each list in number order, with the working-capital codes (`avecCodes`)
+    // unless reading them failed.
+    TSommesExercices OuvrirComptes(bool& avecCodes);
     void CalculerMontants(const std::vector<UdmBilan::TTotalCompte>& comptesN,
                           const std::vector<UdmBilan::TTotalCompte>& comptesN1);
     void AjouterRacine(const QString& racine, int categorieRacines);
@@ -125,8 +139,9 @@ private:
     Montant MontantNetN1(int categorie) const;
     UdmBilan::TCellules CellulesLigne(int categorie, bool ligneCategorie) const;
     void CalculerLignes();
-    // From the accounts' sums already read and the codes the accounts carry.
-    void CalculerFondsDeRoulement(const TSommesExercices& sommes);
+    // From the accounts' sums already read and the codes the accounts carry, read here when they did not
+    // come with the sums.
+    void CalculerFondsDeRoulement(const TSommesExercices& sommes, bool avecCodes);
 
     // ---- Report (UdmBilanRapport.cpp)
     // The four amount cells of one kind of line ("pplMntBrut", "pplMntSBrut"...).
@@ -158,6 +173,7 @@ private:
     const UdmBilan::TDonneesReport* LigneCourante(const TEtatImpression& etat) const;
 
     QList<UdmBilan::TDonneesReport> m_structure;
+    std::vector<UdmBilan::TRacine> m_racines;
     QList<UdmBilan::TDonneesMntBrut> m_brutN;
     QList<UdmBilan::TDonneesMntBrut> m_brutN1;
     QList<UdmBilan::TDonneesMntDepre> m_depreN;

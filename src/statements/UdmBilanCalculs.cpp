@@ -4,10 +4,13 @@
 #include "UGlobals.h"
 #include "UUtils.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 
 using namespace UdmBilan;
 
@@ -19,8 +22,6 @@ constexpr int TypeStructureBudgetAnnexe = 3;
 
 // The side of a root, from its synthesis: an asset root when ACTIF is 'O', otherwise a liability root
 // when PASSIF is 'O', otherwise neither (it adds nothing).
-enum class TCote { Actif, Passif, Aucun };
-
 TCote Cote(const QVariant& actif, const QVariant& passif) {
     if (actif.toString().trimmed() == QLatin1String("O"))
         return TCote::Actif;
@@ -148,7 +149,47 @@ QString TDonneesReport::LibelleTotalSynthese() const {
     return QStringLiteral("Total ") + LibSynthese.toLower();
 }
 
-// ---- Layout -------------------------------------------------------------------------------------------
+// ---- Layout and roots -----------------------------------------------------------------------------------
+
+namespace {
+
+// The reference tables of the document, read as they stand (a few dozen rows each) and joined here: a
+// join of the server costs more than the rows. Each kind of row fills its own columns.
+enum TColonneReference {
+    ColGenre,   // one of the kinds below
+    ColId,      // the synthesis, the category, or the category of a root
+    ColRacine,  // a root
+    ColLibelle, // a synthesis's or a category's label
+    ColOrdre,
+    ColPage, // a synthesis's page
+    ColActif,
+    ColPassif,
+    ColSynthese, // a category's synthesis
+    ColParent,   // a category's parent, NULL for a top category
+};
+
+constexpr int GenreSynthese = 0;
+constexpr int GenreCategorie = 1;
+constexpr int GenreRacine = 2;
+constexpr int GenreRacineDepre = 3;
+
+struct TSynthese {
+    int Page = 0;
+    int Ordre = 0;
+    QString Libelle;
+    QVariant Actif;
+    QVariant Passif;
+};
+
+struct TCategorie {
+    int Id = 0;
+    int Synthese = 0;
+    std::optional<int> Parent;
+    QString Libelle;
+    int Ordre = 0;
+};
+
+} // namespace
 
 void TdmBilan::ChargerStructure() {
     QSqlQuery requete;
@@ -156,53 +197,109 @@ void TdmBilan::ChargerStructure() {
     TdmModeleModule::Executer(
         requete,
         QStringLiteral(
-            "SELECT STB.PAGE, CTB.LIBELLE, CTB.CATEGORIE_BILAN_ID, SCTB.SYNTHESE_BILAN_ID, SCTB.LIBELLE,"
-            " SCTB.CATEGORIE_BILAN_ID, CTB.ORDRE, SCTB.ORDRE, STB.ORDRE, STB.LIBELLE, STB.ACTIF, STB.PASSIF"
-            " FROM CATEGORIES_BILANS CTB"
-            " JOIN SYNTHESES_BILANS STB ON STB.SYNTHESE_BILAN_ID = CTB.SYNTHESE_BILAN_ID"
-            " LEFT JOIN CATEGORIES_BILANS SCTB ON SCTB.CAT_CATEGORIE_BILAN_ID = CTB.CATEGORIE_BILAN_ID"
-            " AND SCTB.SYNTHESE_BILAN_ID = CTB.SYNTHESE_BILAN_ID"
-            " WHERE CTB.CAT_CATEGORIE_BILAN_ID IS NULL"
-            " ORDER BY STB.PASSIF, STB.PAGE, STB.ORDRE, CTB.ORDRE, SCTB.ORDRE, CTB.CATEGORIE_BILAN_ID,"
-            " SCTB.CATEGORIE_BILAN_ID"));
+            "SELECT 0, SYNTHESE_BILAN_ID, NULL, LIBELLE, ORDRE, PAGE, ACTIF, PASSIF, NULL, NULL"
+            " FROM SYNTHESES_BILANS"
+            " UNION ALL SELECT 1, CATEGORIE_BILAN_ID, NULL, LIBELLE, ORDRE, NULL, NULL, NULL,"
+            " SYNTHESE_BILAN_ID, CAT_CATEGORIE_BILAN_ID FROM CATEGORIES_BILANS"
+            " UNION ALL SELECT 2, CATEGORIE_BILAN_ID, RACINE, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
+            " FROM CATEGORIES_BILANS_RACINES WHERE RACINE IS NOT NULL AND TRIM(RACINE) <> ''"
+            " UNION ALL SELECT 3, CATEGORIE_BILAN_ID, RACINE, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
+            " FROM AMORTISSEMENTS_BILANS WHERE RACINE IS NOT NULL"
+            // Categories by identifier; the roots of each category in their order.
+            " ORDER BY 1, 2, 3"));
+    QHash<int, TSynthese> syntheses;
+    std::vector<TCategorie> categories;
+    QHash<int, qsizetype> indexCategories;
+    m_racines.clear();
+    while (TdmModeleModule::Suivant(requete)) {
+        const int id = requete.value(ColId).toInt();
+        switch (requete.value(ColGenre).toInt()) {
+        case GenreSynthese:
+            syntheses.insert(id, {requete.value(ColPage).toInt(), requete.value(ColOrdre).toInt(),
+                                  SansBlancsFinaux(requete.value(ColLibelle).toString()),
+                                  requete.value(ColActif), requete.value(ColPassif)});
+            break;
+        case GenreCategorie:
+            indexCategories.insert(id, static_cast<qsizetype>(categories.size()));
+            categories.push_back(
+                {id, requete.value(ColSynthese).toInt(),
+                 requete.isNull(ColParent) ? std::nullopt : std::optional(requete.value(ColParent).toInt()),
+                 SansBlancsFinaux(requete.value(ColLibelle).toString()), requete.value(ColOrdre).toInt()});
+            break;
+        default: {
+            // A root counts only when its category and the category's synthesis exist.
+            const auto categorie = indexCategories.constFind(id);
+            if (categorie == indexCategories.cend())
+                break;
+            const TCategorie& c = categories.at(*categorie);
+            const auto synthese = syntheses.constFind(c.Synthese);
+            if (synthese == syntheses.cend())
+                break;
+            // A sub-category's roots are listed on its category's line.
+            m_racines.push_back({requete.value(ColGenre).toInt() == GenreRacineDepre,
+                                 SansBlancsFinaux(requete.value(ColRacine).toString()), id,
+                                 c.Parent.value_or(id), Cote(synthese->Actif, synthese->Passif)});
+            break;
+        }
+        }
+    }
+
+    // The layout rows: each top category with each of its sub-categories of the same synthesis, or alone.
+    // Sorted on the key; of a key shared by sub-categories of equal order, the lowest sub-category stays.
     const bool budgetAnnexe =
         EtablissementCourant && EtablissementCourant->TypeStructure == TypeStructureBudgetAnnexe;
-    // Sorted on the key; the first row of a key (the lowest sub-category of equal order) stays, the
-    // others are dropped.
     QMap<QString, TDonneesReport> lignes;
-    while (TdmModeleModule::Suivant(requete)) {
-        TDonneesReport ligne;
-        ligne.IdCat = requete.value(2).toInt();
-        if (budgetAnnexe && ligne.IdCat == CategorieImmobilisationsFinancieres)
+    for (const TCategorie& categorie : categories) {
+        const auto synthese = syntheses.constFind(categorie.Synthese);
+        if (categorie.Parent || synthese == syntheses.cend() ||
+            (budgetAnnexe && categorie.Id == CategorieImmobilisationsFinancieres))
             continue;
-        const bool actif = requete.value(10).toString().trimmed() == QLatin1String("O");
-        const int page = requete.value(0).toInt();
-        ligne.NumPage = page == 1   ? (actif ? QStringLiteral("1") : QStringLiteral("3"))
-                        : page == 2 ? (actif ? QStringLiteral("2") : QStringLiteral("4"))
-                                    : QStringLiteral("4");
+        TDonneesReport ligne;
+        ligne.IdCat = categorie.Id;
+        const bool actif = synthese->Actif.toString().trimmed() == QLatin1String("O");
+        ligne.NumPage = synthese->Page == 1   ? (actif ? QStringLiteral("1") : QStringLiteral("3"))
+                        : synthese->Page == 2 ? (actif ? QStringLiteral("2") : QStringLiteral("4"))
+                                              : QStringLiteral("4");
         ligne.Col1 = actif ? QStringLiteral("ACTIF") : QStringLiteral("PASSIF");
-        ligne.LibSynthese = SansBlancsFinaux(requete.value(9).toString());
-        ligne.IdSynthese = requete.value(8).toInt();
-        ligne.LibCategorie = SansBlancsFinaux(requete.value(1).toString());
-        const bool sousCategorie = !requete.isNull(5);
-        if (sousCategorie) {
-            ligne.IdSCat = requete.value(5).toInt();
-            ligne.LibSCat = SansBlancsFinaux(requete.value(4).toString());
+        ligne.LibSynthese = synthese->Libelle;
+        ligne.IdSynthese = synthese->Ordre;
+        ligne.LibCategorie = categorie.Libelle;
+        const QString cle = ligne.NumPage + QLatin1Char('C') + Cadre(synthese->Ordre, 2) +
+                            Cadre(categorie.Ordre, 2) + Cadre(categorie.Id, 3);
+        bool avecSousCategorie = false;
+        for (const TCategorie& sousCategorie : categories) {
+            if (sousCategorie.Parent != categorie.Id || sousCategorie.Synthese != categorie.Synthese)
+                continue;
+            avecSousCategorie = true;
+            TDonneesReport ligneSousCategorie = ligne;
+            ligneSousCategorie.IdSCat = sousCategorie.Id;
+            ligneSousCategorie.LibSCat = sousCategorie.Libelle;
+            ligneSousCategorie.Cle = cle + QLatin1Char('C') + Cadre(sousCategorie.Ordre, 2);
+            if (!lignes.contains(ligneSousCategorie.Cle))
+                lignes.insert(ligneSousCategorie.Cle, ligneSousCategorie);
         }
-        ligne.Cle = ligne.NumPage + QLatin1Char('C') + Cadre(requete.value(8), 2) +
-                    Cadre(requete.value(6), 2) + Cadre(requete.value(2), 3) +
-                    (sousCategorie ? QLatin1Char('C') + Cadre(requete.value(7), 2) : QStringLiteral("C00"));
-        if (!lignes.contains(ligne.Cle))
+        if (!avecSousCategorie) {
+            ligne.Cle = cle + QStringLiteral("C00");
             lignes.insert(ligne.Cle, ligne);
+        }
     }
     m_structure = lignes.values();
 }
 
 // ---- Amounts ------------------------------------------------------------------------------------------
 
-TSommesExercices TdmBilan::OuvrirComptes() {
-    // N-1 is read from the opening entries, which carry the previous year's closing balances.
-    TSommesExercices sommes = SommesComptesExercices();
+TSommesExercices TdmBilan::OuvrirComptes(bool& avecCodes) {
+    // N-1 is read from the opening entries, which carry the previous year's closing balances. The
+    // working-capital codes come with the sums; should that read fail, the sums are read alone and the
+    // codes by the working-capital page, so that each failure is told by its own message.
+    TSommesExercices sommes;
+    try {
+        sommes = SommesComptesExercices(TFiguresFondsDeRoulement::Codes());
+        avecCodes = true;
+    } catch (std::exception&) {
+        sommes = SommesComptesExercices();
+        avecCodes = false;
+    }
     // In number order, as the walk by root needs it (the prefix comparison is case-sensitive).
     for (std::vector<TTotalCompte>* comptes : {&sommes.N, &sommes.N1})
         std::sort(comptes->begin(), comptes->end(),
@@ -216,40 +313,18 @@ void TdmBilan::CalculerMontants(const std::vector<TTotalCompte>& comptesN,
     m_brutN1.clear();
     m_depreN.clear();
     m_depreN1.clear();
-    // The roots of the categories (kind 0) and those of their depreciation (kind 1) in one round trip,
-    // each kind in its order.
-    QSqlQuery requete;
-    AffecterConnexion(requete, true);
-    TdmModeleModule::Executer(
-        requete,
-        QStringLiteral("SELECT 0 AS GENRE, CTBR.RACINE, CTB.CATEGORIE_BILAN_ID, CTB.CAT_CATEGORIE_BILAN_ID,"
-                       " STB.ACTIF, STB.PASSIF"
-                       " FROM CATEGORIES_BILANS_RACINES CTBR"
-                       " JOIN CATEGORIES_BILANS CTB ON CTB.CATEGORIE_BILAN_ID = CTBR.CATEGORIE_BILAN_ID"
-                       " JOIN SYNTHESES_BILANS STB ON STB.SYNTHESE_BILAN_ID = CTB.SYNTHESE_BILAN_ID"
-                       " WHERE CTBR.RACINE IS NOT NULL AND TRIM(CTBR.RACINE) <> ''"
-                       " UNION ALL"
-                       " SELECT 1, DDB.RACINE, DDB.CATEGORIE_BILAN_ID, NULL, STB.ACTIF, STB.PASSIF"
-                       " FROM AMORTISSEMENTS_BILANS DDB"
-                       " JOIN CATEGORIES_BILANS CTB ON CTB.CATEGORIE_BILAN_ID = DDB.CATEGORIE_BILAN_ID"
-                       " JOIN SYNTHESES_BILANS STB ON STB.SYNTHESE_BILAN_ID = CTB.SYNTHESE_BILAN_ID"
-                       " WHERE DDB.RACINE IS NOT NULL"
-                       " ORDER BY 1, 3, 2"));
-    while (TdmModeleModule::Suivant(requete)) {
-        const QString racine = SansBlancsFinaux(requete.value(1).toString());
-        const int categorie = requete.value(2).toInt();
-        const TCote cote = Cote(requete.value(4), requete.value(5));
-        if (requete.value(0).toInt() == 0) {
-            // A sub-category's roots are listed on its category's line.
-            AjouterRacine(racine, requete.isNull(3) ? categorie : requete.value(3).toInt());
+    for (const TRacine& racine : m_racines) {
+        const TCote cote = racine.Cote;
+        if (!racine.Depreciation) {
+            AjouterRacine(racine.Racine, racine.CategorieRacines);
             bool trouve = false;
-            m_brutN.append({categorie, MontantBrutRacine(comptesN, racine, cote, trouve)});
-            const Montant n1 = MontantBrutRacine(comptesN1, racine, cote, trouve);
+            m_brutN.append({racine.Categorie, MontantBrutRacine(comptesN, racine.Racine, cote, trouve)});
+            const Montant n1 = MontantBrutRacine(comptesN1, racine.Racine, cote, trouve);
             if (trouve)
-                m_brutN1.append({categorie, n1});
+                m_brutN1.append({racine.Categorie, n1});
         } else {
-            m_depreN.append({categorie, MontantDepreRacine(comptesN, racine, cote)});
-            m_depreN1.append({categorie, MontantDepreRacine(comptesN1, racine, cote)});
+            m_depreN.append({racine.Categorie, MontantDepreRacine(comptesN, racine.Racine, cote)});
+            m_depreN1.append({racine.Categorie, MontantDepreRacine(comptesN1, racine.Racine, cote)});
         }
     }
 }
@@ -348,9 +423,10 @@ void TdmBilan::CalculerLignes() {
 
 // ---- Working capital ------------------------------------------------------------------------------------
 
-void TdmBilan::CalculerFondsDeRoulement(const TSommesExercices& sommes) {
-    // The accounts' sums of both years are those of the amounts: only the codes are read here.
-    const QHash<int, TCodesCompte> codes = CodesComptes(TFiguresFondsDeRoulement::Codes());
+void TdmBilan::CalculerFondsDeRoulement(const TSommesExercices& sommes, bool avecCodes) {
+    // The accounts' sums of both years are those of the amounts.
+    const QHash<int, TCodesCompte> codes =
+        avecCodes ? sommes.Codes : CodesComptes(TFiguresFondsDeRoulement::Codes());
     const TFiguresFondsDeRoulement n1 = FiguresFondsDeRoulement(sommes.N1, codes);
     const TFiguresFondsDeRoulement n = FiguresFondsDeRoulement(sommes.N, codes);
     m_fdr = {};

@@ -91,7 +91,7 @@ TEST_F(CalculAnalyseFinanciere, FondsDeRoulementBesoinEtTresorerie) {
 // An account of two codes counts for each: 2751 ('FDRC1' and 'FDRC2') cancels out of the working capital,
 // 4672 ('BFDR1' and 'BFDR2') counts its debit balance. An entry without origin belongs to the year, not to
 // the opening entries. The figures are the same whether the accounts of a figure are read for it alone, for
-// every figure, or from the sums of every account.
+// every figure, or from the sums of every account, their codes read apart or with the sums.
 TEST_F(CalculAnalyseFinanciere, LesChiffresDUneAnneeParCompteEtParCode) {
     const int c2751 = f->Compte(
         etab, QStringLiteral("2751"),
@@ -125,7 +125,10 @@ TEST_F(CalculAnalyseFinanciere, LesChiffresDUneAnneeParCompteEtParCode) {
         const TFiguresFondsDeRoulement toutesLesSommes =
             TdmTavoModIB::FiguresFondsDeRoulement(variante == QLatin1String("N1") ? sommes.N1 : sommes.N,
                                                   module.CodesComptes(TFiguresFondsDeRoulement::Codes()));
-        for (const TFiguresFondsDeRoulement& figures : {ensemble, toutesLesSommes}) {
+        const TSommesExercices avecCodes = module.SommesComptesExercices(TFiguresFondsDeRoulement::Codes());
+        const TFiguresFondsDeRoulement codesAvecLesSommes = TdmTavoModIB::FiguresFondsDeRoulement(
+            variante == QLatin1String("N1") ? avecCodes.N1 : avecCodes.N, avecCodes.Codes);
+        for (const TFiguresFondsDeRoulement& figures : {ensemble, toutesLesSommes, codesAvecLesSommes}) {
             EXPECT_EQ(figures.Fdr(), M(c.fdr)) << c.variante;
             EXPECT_EQ(figures.Bfdr(), M(c.bfdr)) << c.variante;
             EXPECT_EQ(figures.Tresorerie(M("0")), M(c.tresorerie)) << c.variante;
