@@ -27,7 +27,7 @@ TfrmDetailSignatures::TfrmDetailSignatures(QWidget* parent)
     : TfrmCModeleDetailEditer(parent), m_dm(new TdmFeuilletSignatures(this)) {
     setHelpContext(this, AideSignatures);
     setFixedSize(460, 170);
-    BtAppliquer->setText(QStringLiteral("Enregistrer"));
+    LibellerAppliquer(QStringLiteral("Enregistrer"));
     DateDeliberation = new QDateEdit(PanelDetail);
     DateDeliberation->setObjectName(QStringLiteral("DateDeliberation"));
     DateDeliberation->setCalendarPopup(true);

@@ -64,7 +64,7 @@ TfrmEtatDevCCPTresorFarpi::TfrmEtatDevCCPTresorFarpi(const QString& genre, TForm
       m_droit(droit), m_etablissement(etablissement) {
     setHelpContext(this, AideCompteTresor);
     setFixedSize(900, 680);
-    BtAppliquer->setText(QStringLiteral("Enregistrer"));
+    LibellerAppliquer(QStringLiteral("Enregistrer"));
 
     auto* sectionI = new QGroupBox(QStringLiteral(" I "), PanelDetail);
     edCompte = Lecture("edCompte", 360);

@@ -1,6 +1,5 @@
 #include "SaisieTableauImmo.h"
 
-#include "AncrageBasDroite.h"
 #include "BitBtn.h"
 #include "CEdit.h"
 #include "MessageKelm.h"
@@ -69,10 +68,7 @@ TfrmSaisieTableauImmo::TfrmSaisieTableauImmo(TdmAssistTableauImmo* module, QWidg
     : TfrmCModeleDetailEditer(parent), m_dm(module) {
     setHelpContext(this, AideSaisieTableauImmo);
     setFixedSize(640, 520);
-    BtAppliquer->setText(QStringLiteral("Enregistrer"));
-    // Wider than the template's "Appliquer", so that its caption shows whole.
-    BtAppliquer->resize(90, 25);
-    AncrageBoutons()->Placer(BtAppliquer, 119, HautBoutons);
+    LibellerAppliquer(QStringLiteral("Enregistrer"));
     auto* disposition = new QVBoxLayout(PanelDetail);
     disposition->setContentsMargins(8, 8, 8, 8);
     Onglets = new QTabWidget(PanelDetail);

@@ -126,7 +126,7 @@ TfrmVisuPVdeCaisse::TfrmVisuPVdeCaisse(QWidget* parent)
     : TfrmCModeleDetailEditer(parent), m_dm(new TdmPVCaisse(this)) {
     setHelpContext(this, AidePVCaisse);
     setFixedSize(800, 640);
-    BtAppliquer->setText(QStringLiteral("Enregistrer"));
+    LibellerAppliquer(QStringLiteral("Enregistrer"));
 
     auto* numeraire = new QGroupBox(QStringLiteral("Numéraire"), PanelDetail);
     numeraire->setObjectName(QStringLiteral("gbNumeraire"));

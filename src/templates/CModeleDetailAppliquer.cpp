@@ -2,14 +2,29 @@
 
 #include "AncrageBasDroite.h"
 
+#include <algorithm>
+
 TfrmCModeleDetailAppliquer::TfrmCModeleDetailAppliquer(QWidget* parent) : TfrmCModeleDetail(parent) {
     BtAppliquer = new TBoutonAppliquer(PanelBouton);
     BtAppliquer->setObjectName(QStringLiteral("BtAppliquer"));
     BtAppliquer->resize(75, 25);
-    AncrageBoutons()->Placer(BtAppliquer, 216, HautBoutons);
+    PlacerAppliquer(216);
     BtAppliquer->setDefault(true);
     setTabOrder(btAide, BtAppliquer);
     connect(BtAppliquer, &TBitBtn::OnClick, this, &TfrmCModeleDetailAppliquer::btAppliquerClick);
+}
+
+void TfrmCModeleDetailAppliquer::PlacerAppliquer(int gauche) {
+    m_gaucheAppliquer = gauche;
+    AncrageBoutons()->Placer(BtAppliquer, gauche, HautBoutons);
+}
+
+void TfrmCModeleDetailAppliquer::LibellerAppliquer(const QString& libelle) {
+    BtAppliquer->setText(libelle);
+    const int droite = m_gaucheAppliquer + BtAppliquer->width();
+    BtAppliquer->resize(std::max(BtAppliquer->width(), BtAppliquer->sizeHint().width()),
+                        BtAppliquer->height());
+    PlacerAppliquer(droite - BtAppliquer->width());
 }
 
 void TfrmCModeleDetailAppliquer::AppliquerFormAcces() {

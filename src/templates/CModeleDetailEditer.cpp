@@ -13,7 +13,7 @@ TfrmCModeleDetailEditer::TfrmCModeleDetailEditer(QWidget* parent) : TfrmCModeleD
     btEditer->setText(QStringLiteral("Editer"));
     btEditer->resize(75, 25);
     AncrageBoutons()->Placer(btEditer, 294, HautBoutons);
-    AncrageBoutons()->Placer(BtAppliquer, 134, HautBoutons);
+    PlacerAppliquer(134);
     AncrageBoutons()->Placer(btOk, 214, HautBoutons);
     btEditer->setDefault(true);
     setTabOrder(BtAppliquer, btOk);

@@ -244,3 +244,23 @@ TEST(TfrmCModeleDetail, ViderSaisiesLeavesReadOnlyFieldsAlone) {
 }
 
 } // namespace
+
+// "Enregistrer" is longer than the design's button: the caption shows whole and the button keeps its right
+// edge beside the next one, in both templates.
+TEST(TfrmCModeleDetail, AnotherCaptionForAppliquerShowsWhole) {
+    TfrmDetailEditerEssai editer;
+    editer.setFormAcces(fmStandard);
+    TfrmDetailAppliquerEssai appliquer;
+    appliquer.setFormAcces(fmAjout);
+    for (TfrmCModeleDetailAppliquer* detail : {static_cast<TfrmCModeleDetailAppliquer*>(&editer),
+                                               static_cast<TfrmCModeleDetailAppliquer*>(&appliquer)}) {
+        detail->AppliquerFormAcces();
+        detail->show();
+        const int droite = detail->BtAppliquer->geometry().right();
+        detail->LibellerAppliquer(QStringLiteral("Enregistrer"));
+        EXPECT_EQ(detail->BtAppliquer->text(), QStringLiteral("Enregistrer"));
+        EXPECT_GE(detail->BtAppliquer->width(), detail->BtAppliquer->sizeHint().width());
+        EXPECT_EQ(detail->BtAppliquer->geometry().right(), droite);
+    }
+    EXPECT_LT(editer.BtAppliquer->geometry().right(), editer.btOk->geometry().left());
+}
