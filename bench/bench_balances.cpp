@@ -53,9 +53,10 @@ const QString BalanceDerivee = QStringLiteral(
 
 // Piece 5's figures in one statement. Each source of the establishment's budget is walked once, its lines
 // summed by imputation into: N, the net amount of the line's service (receipts and charges +,
-// cancellations, reversed receipts, refunds and reversed mandates -); F, the same under the reversal control
-// without the reversed receipts and mandates (the financing table's accounts; the few lines of reversal
-// origin the control leaves out are read apart, from their documents' origin); ER and EC, the receipts and
+// cancellations by their absolute value, reversed receipts, refunds and reversed mandates -); F, the same
+// under the reversal control without the reversed receipts and mandates (the financing table's accounts;
+// the few lines of reversal origin the control leaves out are read apart, from their documents' origin);
+// ER and EC, the receipts and
 // the charges by authorisation code (issued orders, re-imputations certified or validated), as the
 // operating result counts them. Then grouped by service and budget account number, with the operating
 // section's result and the 'CAFD' charges and 'CAFR' receipts apart; the financing table's ledger balances
@@ -122,17 +123,20 @@ QString Piece5() {
                    QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
                                   " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"
                                   " WHERE FACT.ETABLISSEMENT_ID = :E")),
-        source(QStringLiteral("ARS.IMPUTATION_ID"), QStringLiteral("-SUM(ARS.MONTANT)"),
-               QStringLiteral("-SUM(ARS.MONTANT)"), QStringLiteral("-SUM(ARS.MONTANT)"), QStringLiteral("0"),
+        source(QStringLiteral("ARS.IMPUTATION_ID"), QStringLiteral("-ABS(SUM(ARS.MONTANT))"),
+               QStringLiteral("-ABS(SUM(ARS.MONTANT))"), QStringLiteral("-ABS(SUM(ARS.MONTANT))"),
+               QStringLiteral("0"),
                QStringLiteral("FROM ANNULS_RECETTES_SAISIES ARS") + annulations.arg(QStringLiteral("ARS")) +
                    QStringLiteral(" WHERE ARS.ETABLISSEMENT_ID = :E")),
         source(
-            QStringLiteral("MEM.IMPUTATION_ID"), QStringLiteral("-SUM(RCM.MONTANT)"),
-            QStringLiteral("-SUM(RCM.MONTANT)"), QStringLiteral("-SUM(RCM.MONTANT)"), QStringLiteral("0"),
+            QStringLiteral("MEM.IMPUTATION_ID"), QStringLiteral("-ABS(SUM(RCM.MONTANT))"),
+            QStringLiteral("-ABS(SUM(RCM.MONTANT))"), QStringLiteral("-ABS(SUM(RCM.MONTANT))"),
+            QStringLiteral("0"),
             QStringLiteral("FROM MEMOIRES MEM JOIN RECTIFS_MEMOIRE RCM ON RCM.MEMOIRE_ID = MEM.MEMOIRE_ID") +
                 annulations.arg(QStringLiteral("RCM")) + QStringLiteral(" WHERE MEM.ETABLISSEMENT_ID = :E")),
-        source(QStringLiteral("RI.IMPUTATION_ID"), QStringLiteral("-SUM(AE.MONTANT)"),
-               QStringLiteral("-SUM(AE.MONTANT)"), QStringLiteral("-SUM(AE.MONTANT)"), QStringLiteral("0"),
+        source(QStringLiteral("RI.IMPUTATION_ID"), QStringLiteral("-ABS(SUM(AE.MONTANT))"),
+               QStringLiteral("-ABS(SUM(AE.MONTANT))"), QStringLiteral("-ABS(SUM(AE.MONTANT))"),
+               QStringLiteral("0"),
                QStringLiteral("FROM FACTURES_EXT FACT JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID ="
                               " FACT.FACTURE_EXT_ID JOIN AVOIRS_EXT AE ON AE.RECETTE_IMPUTATION_ID ="
                               " RI.RECETTE_IMPUTATION_ID") +
