@@ -3,7 +3,8 @@
 // class totals, recapitulation) for one establishment, beside the bare aggregate query of the same sums
 // over the same ledger lines (two forms, the faster counts); then for every establishment of the agency,
 // each entered in turn, beside the query run for each. Piece 5: its extraction beside the best single
-// query of its budget amounts (every service's net amount and the financing table's accounts). Ratios.
+// query of its figures (every service's net amount, the financing table's accounts and ledger balances,
+// the budgetary capacity), then its reading of the budget beside the three readings it replaced. Ratios.
 //   bench_balances [--etablissement ID] [--repetitions N] [--pdf FOLDER]
 // Goals: under 100 ms and within 1.5 times the query for one establishment. --pdf writes piece2.pdf,
 // piece5.pdf and piece8.pdf of that establishment.
@@ -50,71 +51,180 @@ const QString BalanceDerivee = QStringLiteral(
     "  ON BE.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
     " WHERE CCG.ETABLISSEMENT_ID = :E AND CCG.NUMERO NOT LIKE '8%'");
 
-// Piece 5's budget amounts in one statement: each source's lines of the establishment summed by
-// imputation with their sign (receipts and charges +, cancellations, reversed receipts, refunds and
-// reversed mandates -), then by service; and the same by budget account number for the accounts of the
-// financing table (the reversal control on).
-const QString SourcesBudget = QStringLiteral(
-    " SELECT RCI.IMPUTATION_ID, RCI.MONTANT - RCI.MONTANT_REIMPUTE AS M FROM RECETTES_SAISIES RES"
-    "  JOIN RECETTES_IMPUTATIONS RCI ON RCI.RECETTE_SAISIE_ID = RES.RECETTE_SAISIE_ID"
-    "  JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RES.ORDRE_RECETTES_ID"
-    "  AND ORC.BORDEREAU_ID IS NOT NULL AND ORC.REJET_ID IS NULL"
-    "  LEFT JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = RCI.REIMPUTATION_ID AND RIP.REJET_ID IS NULL"
-    "  WHERE RES.ETABLISSEMENT_ID = :E AND (RCI.REIMPUTATION_ID IS NULL OR RIP.REIMPUTATION_ID IS NOT NULL)"
-    " UNION ALL SELECT MEM.IMPUTATION_ID, MEM.MONTANT FROM MEMOIRES MEM"
-    "  JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = MEM.ORDRE_RECETTES_ID"
-    "  AND ORC.BORDEREAU_ID IS NOT NULL AND ORC.REJET_ID IS NULL WHERE MEM.ETABLISSEMENT_ID = :E"
-    " UNION ALL SELECT MEM.IMPUTATION_ID, RCM.MONTANT FROM RECTIFS_MEMOIRE RCM"
-    "  JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RCM.ORDRE_RECETTES_ID"
-    "  AND ORC.BORDEREAU_ID IS NOT NULL AND ORC.REJET_ID IS NULL"
-    "  JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID WHERE MEM.ETABLISSEMENT_ID = :E"
-    " UNION ALL SELECT RI.IMPUTATION_ID, FACT.MONTANT FROM FACTURES_EXT FACT"
-    "  JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = FACT.ORDRE_RECETTES_ID"
-    "  AND ORC.BORDEREAU_ID IS NOT NULL AND ORC.REJET_ID IS NULL"
-    "  JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
-    "  AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N' WHERE FACT.ETABLISSEMENT_ID = :E"
-    " UNION ALL SELECT ARS.IMPUTATION_ID, -ARS.MONTANT FROM ANNULS_RECETTES_SAISIES ARS"
-    "  JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = ARS.ORDRE_ANNUL_RECETTE_ID"
-    "  AND OAR.BORDEREAU_ID IS NOT NULL AND OAR.REJET_ID IS NULL WHERE ARS.ETABLISSEMENT_ID = :E"
-    " UNION ALL SELECT MEM.IMPUTATION_ID, -RCM.MONTANT FROM RECTIFS_MEMOIRE RCM"
-    "  JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = RCM.ORDRE_ANNUL_RECETTE_ID"
-    "  AND OAR.BORDEREAU_ID IS NOT NULL AND OAR.REJET_ID IS NULL"
-    "  JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID WHERE MEM.ETABLISSEMENT_ID = :E"
-    " UNION ALL SELECT RI.IMPUTATION_ID, -AE.MONTANT FROM AVOIRS_EXT AE"
-    "  JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
-    "  JOIN FACTURES_EXT FACT ON FACT.FACTURE_EXT_ID = RI.FACTURE_EXT_ID AND FACT.ETABLISSEMENT_ID = :E"
-    "  JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = AE.ORDRE_ANNUL_RECETTE_ID"
-    "  AND OAR.BORDEREAU_ID IS NOT NULL AND OAR.REJET_ID IS NULL"
-    " UNION ALL SELECT REX.IMPUTATION_ID, -REX.MONTANT FROM RECETTES_EXTOURNES REX"
-    "  JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REX.RECEPTION_ID AND RCP.ETABLISSEMENT_ID = :E"
-    " UNION ALL SELECT LQI.IMPUTATION_ID, LQI.MONTANT - LQI.MONTANT_REIMPUTE FROM LIQUIDATIONS LQD"
-    "  JOIN LIQUIDATIONS_IMPUTATIONS LQI ON LQI.LIQUIDATION_ID = LQD.LIQUIDATION_ID"
-    "  LEFT JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = LQI.REIMPUTATION_ID AND RIP.REJET_ID IS NULL"
-    "  WHERE LQD.ETABLISSEMENT_ID = :E AND LQD.MANDAT_ID IS NOT NULL AND LQD.REJET_ID IS NULL"
-    "  AND (LQI.REIMPUTATION_ID IS NULL OR RIP.REIMPUTATION_ID IS NOT NULL)"
-    " UNION ALL SELECT REV.IMPUTATION_ID, -REV.MONTANT FROM REVERSEMENTS REV"
-    "  JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID"
-    "  AND ORV.REJET_ID IS NULL WHERE REV.ETABLISSEMENT_ID = :E"
-    " UNION ALL SELECT MEX.IMPUTATION_ID, -MEX.MONTANT FROM MANDATS_EXTOURNES MEX"
-    "  JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = MEX.RECEPTION_ID AND RCP.ETABLISSEMENT_ID = :E");
+// Piece 5's figures in one statement. Each source of the establishment's budget is walked once, its lines
+// summed by imputation into: N, the net amount of the line's service (receipts and charges +,
+// cancellations by their absolute value, reversed receipts, refunds and reversed mandates -); F, the same
+// under the reversal control without the reversed receipts and mandates (the financing table's accounts;
+// the few lines of reversal origin the control leaves out are read apart, from their documents' origin);
+// ER and EC, the receipts and
+// the charges by authorisation code (issued orders, re-imputations certified or validated), as the
+// operating result counts them. Then grouped by service and budget account number, with the operating
+// section's result and the 'CAFD' charges and 'CAFR' receipts apart; the financing table's ledger balances
+// (DETFI, DEPCT: every entry but the opening and closing ones) follow.
+QString Piece5() {
+    const QString emis = QStringLiteral(" AND %1.BORDEREAU_ID IS NOT NULL AND %1.REJET_ID IS NULL");
+    const QString recettes =
+        QStringLiteral(" JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = %1.ORDRE_RECETTES_ID") +
+        emis.arg(QStringLiteral("ORC"));
+    const QString annulations =
+        QStringLiteral(
+            " JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = %1.ORDRE_ANNUL_RECETTE_ID") +
+        emis.arg(QStringLiteral("OAR"));
+    const QString reimputation =
+        QStringLiteral(" LEFT JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = %1.REIMPUTATION_ID"
+                       " AND RIP.REJET_ID IS NULL");
+    const QString retenue = QStringLiteral("%1.REIMPUTATION_ID IS NULL OR RIP.REIMPUTATION_ID IS NOT NULL");
+    const QString certifiee = QStringLiteral("%1.REIMPUTATION_ID IS NULL OR RIP.CERTIFICAT_REIMPUTATION_ID "
+                                             "IS NOT NULL OR RIP.DATE_VALIDATION IS NOT NULL");
+    const QString net = QStringLiteral("%1.MONTANT - %1.MONTANT_REIMPUTE");
+    const auto si = [](const QString& condition, const QString& valeur) {
+        return QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(condition, valeur);
+    };
+    const auto source = [](const QString& imputation, const QString& n, const QString& f, const QString& er,
+                           const QString& ec, const QString& from) {
+        return QStringLiteral("SELECT %1 AS IMPUTATION_ID, %2 AS N, %3 AS F, %4 AS ER, %5 AS EC ")
+                   .arg(imputation, n, f, er, ec) +
+               from + QStringLiteral(" GROUP BY ") + imputation;
+    };
+    const QString saisies =
+        QStringLiteral("FROM RECETTES_SAISIES RES JOIN RECETTES_IMPUTATIONS RCI"
+                       " ON RCI.RECETTE_SAISIE_ID = RES.RECETTE_SAISIE_ID AND RES.ETABLISSEMENT_ID = :E") +
+        recettes.arg(QStringLiteral("RES"));
+    const QString liquidations = QStringLiteral(
+        "FROM LIQUIDATIONS LQD JOIN LIQUIDATIONS_IMPUTATIONS LQI ON LQI.LIQUIDATION_ID = LQD.LIQUIDATION_ID"
+        " AND LQD.ETABLISSEMENT_ID = :E AND LQD.MANDAT_ID IS NOT NULL AND LQD.REJET_ID IS NULL");
+    const QString rci = si(retenue.arg(QStringLiteral("RCI")), net.arg(QStringLiteral("RCI")));
+    const QString lqi = si(retenue.arg(QStringLiteral("LQI")), net.arg(QStringLiteral("LQI")));
+    const QStringList sources{
+        source(QStringLiteral("RCI.IMPUTATION_ID"), rci, rci,
+               si(certifiee.arg(QStringLiteral("RCI")), net.arg(QStringLiteral("RCI"))), QStringLiteral("0"),
+               saisies + reimputation.arg(QStringLiteral("RCI"))),
+        source(QStringLiteral("RCI.IMPUTATION_ID"), QStringLiteral("0"), QStringLiteral("-") + rci,
+               QStringLiteral("0"), QStringLiteral("0"),
+               saisies +
+                   QStringLiteral(
+                       " AND RES.ORIGINE = 'X' AND (RES.MONTANT < (SELECT REX.MONTANT FROM "
+                       "RECETTES_EXTOURNES REX"
+                       " WHERE REX.RECETTE_EXTOURNE_ID = RCI.RECETTE_EXTOURNE_ID) OR RCI.DEPASSEMENT = 'O')"
+                       " IS NOT TRUE") +
+                   reimputation.arg(QStringLiteral("RCI"))),
+        source(QStringLiteral("MEM.IMPUTATION_ID"), QStringLiteral("SUM(MEM.MONTANT)"),
+               QStringLiteral("SUM(MEM.MONTANT)"), QStringLiteral("SUM(MEM.MONTANT)"), QStringLiteral("0"),
+               QStringLiteral("FROM MEMOIRES MEM") + recettes.arg(QStringLiteral("MEM")) +
+                   QStringLiteral(" WHERE MEM.ETABLISSEMENT_ID = :E")),
+        source(
+            QStringLiteral("MEM.IMPUTATION_ID"), QStringLiteral("SUM(RCM.MONTANT)"),
+            QStringLiteral("SUM(RCM.MONTANT)"), QStringLiteral("SUM(RCM.MONTANT)"), QStringLiteral("0"),
+            QStringLiteral("FROM MEMOIRES MEM JOIN RECTIFS_MEMOIRE RCM ON RCM.MEMOIRE_ID = MEM.MEMOIRE_ID") +
+                recettes.arg(QStringLiteral("RCM")) + QStringLiteral(" WHERE MEM.ETABLISSEMENT_ID = :E")),
+        source(QStringLiteral("RI.IMPUTATION_ID"), QStringLiteral("SUM(FACT.MONTANT)"),
+               QStringLiteral("SUM(FACT.MONTANT)"), QStringLiteral("SUM(FACT.MONTANT)"), QStringLiteral("0"),
+               QStringLiteral("FROM FACTURES_EXT FACT") + recettes.arg(QStringLiteral("FACT")) +
+                   QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
+                                  " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"
+                                  " WHERE FACT.ETABLISSEMENT_ID = :E")),
+        source(QStringLiteral("ARS.IMPUTATION_ID"), QStringLiteral("-ABS(SUM(ARS.MONTANT))"),
+               QStringLiteral("-ABS(SUM(ARS.MONTANT))"), QStringLiteral("-ABS(SUM(ARS.MONTANT))"),
+               QStringLiteral("0"),
+               QStringLiteral("FROM ANNULS_RECETTES_SAISIES ARS") + annulations.arg(QStringLiteral("ARS")) +
+                   QStringLiteral(" WHERE ARS.ETABLISSEMENT_ID = :E")),
+        source(
+            QStringLiteral("MEM.IMPUTATION_ID"), QStringLiteral("-ABS(SUM(RCM.MONTANT))"),
+            QStringLiteral("-ABS(SUM(RCM.MONTANT))"), QStringLiteral("-ABS(SUM(RCM.MONTANT))"),
+            QStringLiteral("0"),
+            QStringLiteral("FROM MEMOIRES MEM JOIN RECTIFS_MEMOIRE RCM ON RCM.MEMOIRE_ID = MEM.MEMOIRE_ID") +
+                annulations.arg(QStringLiteral("RCM")) + QStringLiteral(" WHERE MEM.ETABLISSEMENT_ID = :E")),
+        source(QStringLiteral("RI.IMPUTATION_ID"), QStringLiteral("-ABS(SUM(AE.MONTANT))"),
+               QStringLiteral("-ABS(SUM(AE.MONTANT))"), QStringLiteral("-ABS(SUM(AE.MONTANT))"),
+               QStringLiteral("0"),
+               QStringLiteral("FROM FACTURES_EXT FACT JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID ="
+                              " FACT.FACTURE_EXT_ID JOIN AVOIRS_EXT AE ON AE.RECETTE_IMPUTATION_ID ="
+                              " RI.RECETTE_IMPUTATION_ID") +
+                   annulations.arg(QStringLiteral("AE")) +
+                   QStringLiteral(" WHERE FACT.ETABLISSEMENT_ID = :E")),
+        source(QStringLiteral("REX.IMPUTATION_ID"), QStringLiteral("-SUM(REX.MONTANT)"), QStringLiteral("0"),
+               QStringLiteral("-SUM(REX.MONTANT)"), QStringLiteral("0"),
+               QStringLiteral("FROM RECEPTIONS RCP JOIN RECETTES_EXTOURNES REX ON REX.RECEPTION_ID ="
+                              " RCP.RECEPTION_ID WHERE RCP.ETABLISSEMENT_ID = :E")),
+        source(QStringLiteral("LQI.IMPUTATION_ID"), lqi, lqi, QStringLiteral("0"),
+               QStringLiteral("-") + si(certifiee.arg(QStringLiteral("LQI")), net.arg(QStringLiteral("LQI"))),
+               liquidations + reimputation.arg(QStringLiteral("LQI"))),
+        source(
+            QStringLiteral("LQI.IMPUTATION_ID"), QStringLiteral("0"), QStringLiteral("-") + lqi,
+            QStringLiteral("0"), QStringLiteral("0"),
+            liquidations +
+                QStringLiteral(
+                    " AND LQD.ORIGINE = 'X' AND ((SELECT MDT.MONTANT FROM MANDATS MDT WHERE MDT.MANDAT_ID ="
+                    " LQD.MANDAT_ID) < (SELECT MEX.MONTANT FROM MANDATS_EXTOURNES MEX WHERE"
+                    " MEX.MANDAT_EXTOURNE_ID = LQI.MANDAT_EXTOURNE_ID) OR LQI.DEPASSEMENT = 'O') IS NOT "
+                    "TRUE") +
+                reimputation.arg(QStringLiteral("LQI"))),
+        source(QStringLiteral("REV.IMPUTATION_ID"), QStringLiteral("-SUM(REV.MONTANT)"),
+               QStringLiteral("-SUM(REV.MONTANT)"), QStringLiteral("0"),
+               si(QStringLiteral("ORV.BORDEREAU_ID IS NOT NULL"), QStringLiteral("REV.MONTANT")),
+               QStringLiteral(
+                   "FROM REVERSEMENTS REV JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID ="
+                   " REV.ORDRE_REVERSEMENT_ID AND ORV.REJET_ID IS NULL WHERE REV.ETABLISSEMENT_ID = :E")),
+        source(QStringLiteral("MEX.IMPUTATION_ID"), QStringLiteral("-SUM(MEX.MONTANT)"), QStringLiteral("0"),
+               QStringLiteral("0"), QStringLiteral("SUM(MEX.MONTANT)"),
+               QStringLiteral("FROM RECEPTIONS RCP JOIN MANDATS_EXTOURNES MEX ON MEX.RECEPTION_ID ="
+                              " RCP.RECEPTION_ID WHERE RCP.ETABLISSEMENT_ID = :E")),
+    };
+    const QString autorise = QStringLiteral(
+        "EXISTS (SELECT 1 FROM COMPTES_REFERENCES_PLAN CRP JOIN AUTORISE_COMPTE AC ON AC.COMPTE_REFERENCE_ID "
+        "="
+        " CRP.COMPTE_REFERENCE_ID AND AC.AUTORISATION_ID = '%1' WHERE CRP.NUMERO = CR.NUMERO)");
+    return QStringLiteral("SELECT IMP.SERVICE_ID, CR.NUMERO, SUM(U.N), SUM(U.F),"
+                          " SUM(CASE WHEN SR.TYPE_SERVICE IN ('G', 'S') THEN U.ER + U.EC END),"
+                          " SUM(CASE WHEN %1 THEN U.EC END), SUM(CASE WHEN %2 THEN U.ER END) FROM (")
+               .arg(autorise.arg(QStringLiteral("CAFD")), autorise.arg(QStringLiteral("CAFR"))) +
+           sources.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(
+               ") U JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = U.IMPUTATION_ID"
+               " LEFT JOIN SERVICES S ON S.SERVICE_ID = IMP.SERVICE_ID"
+               " LEFT JOIN SERVICES_REFERENCES SR ON SR.SERVICE_REFERENCE_ID = S.SERVICE_REFERENCE_ID"
+               " LEFT JOIN COMPTES C ON C.COMPTE_ID = IMP.COMPTE_ID"
+               " LEFT JOIN COMPTES_REFERENCES CR ON CR.COMPTE_REFERENCE_ID = C.COMPTE_REFERENCE_ID"
+               " GROUP BY IMP.SERVICE_ID, CR.NUMERO"
+               " UNION ALL SELECT NULL, AUC.AUTORISATION_ID, SUM(LEC.DEBIT - LEC.CREDIT), NULL, NULL, NULL, "
+               "NULL"
+               " FROM COMPTES_CG CCG JOIN AUTORISE_COMPTE AUC ON AUC.COMPTE_REFERENCE_ID = "
+               "CCG.COMPTE_REFERENCE_ID"
+               " AND AUC.AUTORISATION_ID IN ('DETFI', 'DEPCT')"
+               " JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
+               " JOIN ECRITURES ECR ON ECR.ECRITURE_ID = LEC.ECRITURE_ID"
+               " AND (ECR.ORIGINE IS NULL OR ECR.ORIGINE NOT IN ('BE', 'VZ'))"
+               " WHERE CCG.ETABLISSEMENT_ID = :E GROUP BY AUC.AUTORISATION_ID");
+}
 
-const QString ExecutionBudget =
-    QStringLiteral("SELECT IMP.SERVICE_ID, CAST(SUM(X.M) AS DECIMAL(19,5)) FROM (SELECT IMPUTATION_ID,"
-                   " SUM(M) AS M FROM (") +
-    SourcesBudget +
-    QStringLiteral(") S GROUP BY IMPUTATION_ID) X JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = X.IMPUTATION_ID"
-                   " GROUP BY IMP.SERVICE_ID");
+// What the query gives of piece 5: the sum of every service's net amount and the capacity.
+struct TFiguresPiece5 {
+    Montant Services;
+    Montant CAF;
+};
 
-int Lignes(const QString& sql, const QString& etablissement, Montant* total = nullptr) {
+TFiguresPiece5 LirePiece5(const QString& etablissement) {
+    QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
+    requete.setForwardOnly(true);
+    TdmModeleModule::Executer(requete, Piece5(), {{QStringLiteral(":E"), etablissement}});
+    TFiguresPiece5 figures;
+    while (requete.next()) {
+        if (requete.isNull(0))
+            continue;
+        figures.Services += Montant::depuisSql(requete.value(2));
+        figures.CAF += Montant::depuisSql(requete.value(4)) - Montant::depuisSql(requete.value(5)) -
+                       Montant::depuisSql(requete.value(6));
+    }
+    return figures;
+}
+
+int Lignes(const QString& sql, const QString& etablissement) {
     QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
     requete.setForwardOnly(true);
     TdmModeleModule::Executer(requete, sql, {{QStringLiteral(":E"), etablissement}});
     int lignes = 0;
-    while (requete.next()) {
-        if (total)
-            *total += Montant::depuisSql(requete.value(1));
+    while (requete.next())
         ++lignes;
-    }
     return lignes;
 }
 
@@ -148,18 +258,30 @@ int main(int argc, char** argv) {
         balance.SelectionnerComptes(QStringLiteral("not "));
         balance.ConstruireBalance();
     };
-    Montant totalExecution;
-    const std::vector<double> m =
-        MedianesAlternees(options.repetitions, {piece2, [&] { Lignes(BalanceJointe, etablissement); },
-                                                [&] { Lignes(BalanceDerivee, etablissement); },
-                                                [&execution] { execution.ExtractionDonnees(); },
-                                                [&] {
-                                                    totalExecution = {};
-                                                    Lignes(ExecutionBudget, etablissement, &totalExecution);
-                                                }});
+    TFiguresPiece5 figures5;
+    // The three walks of the budget piece 5 used to make, for the record: every service's amounts, the
+    // financing table's accounts under the reversal control, the budgetary capacity.
+    QStringList numeros;
+    for (const char* code : {"IMMO2", "PAIMF", "APPOR", "SUBV", "ALCIM"})
+        numeros << execution.SelectNumerosComptesPlan(0, QString::fromLatin1(code));
+    const auto troisLectures = [&execution, &numeros] {
+        execution.MontantsBudgetParCle({{TCleMontantsBudget::Service, {}, false}});
+        execution.MontantsBudgetParCle({{TCleMontantsBudget::Numero, numeros, true}});
+        Montant resultat;
+        execution.CalculerCAFBudgetaire(resultat);
+    };
+    const std::vector<double> m = MedianesAlternees(
+        options.repetitions,
+        {piece2, [&] { Lignes(BalanceJointe, etablissement); },
+         [&] { Lignes(BalanceDerivee, etablissement); }, [&execution] { execution.ExtractionDonnees(); },
+         [&] { figures5 = LirePiece5(etablissement); },
+         [&execution, &numeros] { execution.MontantsExecutionBudget(numeros); }, troisLectures});
     std::printf("piece 2 queries: %.1f ms joined, %.1f ms derived tables\n", m[1], m[2]);
     Afficher("piece 2", m[0], std::min(m[1], m[2]), "under 100 ms");
     Afficher("piece 5", m[3], m[4], "under 100 ms");
+    std::printf("piece 5's budget: %.1f ms in one walk by imputation, %.1f ms in the three readings by filter"
+                " it replaces\n",
+                m[5], m[6]);
     const TObjTotaux& general = balance.TotauxClasses[TdmAssistBalanceValGen::NbClasses - 1];
     if (general.DebitSortie != general.CreditSortie ||
         general.DebitEntree + general.DebitExercice != general.CreditEntree + general.CreditExercice)
@@ -167,9 +289,10 @@ int main(int argc, char** argv) {
     Montant totalPiece;
     for (const TBudget& ligne : execution.Services)
         totalPiece += ligne.DepensesNettes + ligne.RecettesNettes;
-    if (totalPiece != totalExecution)
-        std::printf("  DIFFERENCE piece 5 %s, query %s\n", qPrintable(totalPiece.versTexte(2)),
-                    qPrintable(totalExecution.versTexte(2)));
+    if (totalPiece != figures5.Services || execution.CAF != figures5.CAF)
+        std::printf("  DIFFERENCE piece 5 %s and capacity %s, query %s and %s\n",
+                    qPrintable(totalPiece.versTexte(2)), qPrintable(execution.CAF.versTexte(2)),
+                    qPrintable(figures5.Services.versTexte(2)), qPrintable(figures5.CAF.versTexte(2)));
 
     // The whole agency, every establishment entered in turn.
     const QStringList etablissements = session.Etablissements();

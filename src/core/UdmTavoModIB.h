@@ -210,6 +210,11 @@ public:
     // number -> amounts; a key without any line is absent.
     QList<QHash<QString, TMontantsBudget>>
     MontantsBudgetParCle(const QList<TLectureMontantsBudget>& lectures);
+    // Every service's amounts, those of the budget account numbers `numeros` with the reversal control,
+    // and the budgetary self-financing capacity, each source of the establishment's budget walked once and
+    // summed by imputation: the figures of MontantsBudgetParCle and CalculerCAFBudgetaire, in one round
+    // trip.
+    TMontantsExecutionBudget MontantsExecutionBudget(const QStringList& numeros);
     // Refunds less liquidated charges (every origin counted) of the budget account numbered `numero`, for
     // each service type: what MontantReversements and MontantLiquidations give for the number and the
     // type, each source walked once for all the types.

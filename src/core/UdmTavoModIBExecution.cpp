@@ -5,6 +5,8 @@
 #include <QMap>
 
 #include <functional>
+#include <optional>
+#include <tuple>
 
 using namespace CalculsSql;
 
@@ -239,109 +241,159 @@ QString JointuresBudget(const TFiltreBudget& filtreBudget, int jeu, TParametresS
 
 // A receipt of reversal origin 'X' counts only when it is lower than the receipt it reverses, or when
 // its imputation is an overrun.
-const QString ControleExtourneRecette =
-    QStringLiteral(" AND (RES.ORIGINE IS NULL OR RES.ORIGINE <> 'X'"
+const QString ExtourneRecetteRetenue =
+    QStringLiteral("(RES.ORIGINE IS NULL OR RES.ORIGINE <> 'X'"
                    " OR RES.MONTANT < (SELECT REX.MONTANT FROM RECETTES_EXTOURNES REX"
                    " WHERE REX.RECETTE_EXTOURNE_ID = RCI.RECETTE_EXTOURNE_ID)"
                    " OR RCI.DEPASSEMENT = 'O')");
 
 // The same for a liquidation: its mandate against the reversed mandate.
-const QString ControleExtourneLiquidation = QStringLiteral(
-    " AND (LQD.ORIGINE IS NULL OR LQD.ORIGINE <> 'X'"
+const QString ExtourneLiquidationRetenue = QStringLiteral(
+    "(LQD.ORIGINE IS NULL OR LQD.ORIGINE <> 'X'"
     " OR (SELECT MDT.MONTANT FROM MANDATS MDT WHERE MDT.MANDAT_ID = LQD.MANDAT_ID)"
     " < (SELECT MEX.MONTANT FROM MANDATS_EXTOURNES MEX WHERE MEX.MANDAT_EXTOURNE_ID = LQI.MANDAT_EXTOURNE_ID)"
     " OR LQI.DEPASSEMENT = 'O')");
 
+// One branch of an amount: its number, its first and second sums, its source and the alias of the rows
+// that carry IMPUTATION_ID.
+struct TBrancheSource {
+    int Numero;
+    QString Premier;
+    QString Second;
+    QString Source;
+    QString Alias;
+};
+
+// The receipts entered, of the establishment, on issued orders: the source of the receipts' first two
+// branches, which the reversal control restricts.
+QString SourceSaisies() {
+    return QStringLiteral("FROM RECETTES_IMPUTATIONS RCI"
+                          " LEFT JOIN RECETTES_SAISIES RES ON RES.RECETTE_SAISIE_ID = RCI.RECETTE_SAISIE_ID"
+                          " AND RES.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                          " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RES.ORDRE_RECETTES_ID") +
+           OrdreRetenu(QStringLiteral("ORC"));
+}
+
+// The receipts' branches 2 to 4: memoirs, their corrections on receipt orders, external invoices.
+QList<TBrancheSource> BranchesMemoiresFactures() {
+    return {
+        {2,
+         QStringLiteral("MEM.MONTANT"),
+         {},
+         QStringLiteral("FROM MEMOIRES MEM"
+                        " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = MEM.ORDRE_RECETTES_ID"
+                        " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
+             OrdreRetenu(QStringLiteral("ORC")),
+         QStringLiteral("MEM")},
+        {3,
+         QStringLiteral("RCM.MONTANT"),
+         {},
+         QStringLiteral("FROM RECTIFS_MEMOIRE RCM"
+                        " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RCM.ORDRE_RECETTES_ID") +
+             OrdreRetenu(QStringLiteral("ORC")) +
+             QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
+                            " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+         QStringLiteral("MEM")},
+        {4,
+         QStringLiteral("FACT.MONTANT"),
+         {},
+         QStringLiteral("FROM FACTURES_EXT FACT"
+                        " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = FACT.ORDRE_RECETTES_ID"
+                        " AND FACT.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
+             OrdreRetenu(QStringLiteral("ORC")) +
+             QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
+                            " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"),
+         QStringLiteral("RI")},
+    };
+}
+
 void AjouterRecettes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre, bool controleExtournes) {
-    const QString controle = controleExtournes ? ControleExtourneRecette : QString();
-    const QString saisies =
-        QStringLiteral(" LEFT JOIN RECETTES_SAISIES RES ON RES.RECETTE_SAISIE_ID = RCI.RECETTE_SAISIE_ID"
-                       " AND RES.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
-                       " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RES.ORDRE_RECETTES_ID") +
-        OrdreRetenu(QStringLiteral("ORC"));
+    const QString controle = controleExtournes ? QStringLiteral(" AND ") + ExtourneRecetteRetenue : QString();
     const QString jointures = JointuresBudget(filtre, jeu, sommes.Parametres());
     const QString montant = QStringLiteral("RCI.MONTANT");
     const QString reimpute = QStringLiteral("RCI.MONTANT_REIMPUTE");
     sommes.BrancheParImputation(jeu, Recettes, 0, montant, reimpute,
-                                QStringLiteral("FROM RECETTES_IMPUTATIONS RCI") + saisies +
-                                    QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL") + controle,
+                                SourceSaisies() + QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL") +
+                                    controle,
                                 QStringLiteral("RCI"), jointures, CleBudget(filtre));
-    sommes.BrancheParImputation(
-        jeu, Recettes, 1, montant, reimpute,
-        QStringLiteral("FROM RECETTES_IMPUTATIONS RCI"
-                       " JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = RCI.REIMPUTATION_ID"
-                       " AND RIP.REJET_ID IS NULL") +
-            saisies + controle,
-        QStringLiteral("RCI"), jointures, CleBudget(filtre));
-    sommes.BrancheParImputation(
-        jeu, Recettes, 2, QStringLiteral("MEM.MONTANT"), {},
-        QStringLiteral("FROM MEMOIRES MEM"
-                       " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = MEM.ORDRE_RECETTES_ID"
-                       " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-            OrdreRetenu(QStringLiteral("ORC")),
-        QStringLiteral("MEM"), jointures, CleBudget(filtre));
-    sommes.BrancheParImputation(
-        jeu, Recettes, 3, QStringLiteral("RCM.MONTANT"), {},
-        QStringLiteral("FROM RECTIFS_MEMOIRE RCM"
-                       " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = RCM.ORDRE_RECETTES_ID") +
-            OrdreRetenu(QStringLiteral("ORC")) +
-            QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
-                           " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-        QStringLiteral("MEM"), jointures, CleBudget(filtre));
-    sommes.BrancheParImputation(
-        jeu, Recettes, 4, QStringLiteral("FACT.MONTANT"), {},
-        QStringLiteral("FROM FACTURES_EXT FACT"
-                       " JOIN ORDRES_RECETTES ORC ON ORC.ORDRE_RECETTES_ID = FACT.ORDRE_RECETTES_ID"
-                       " AND FACT.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-            OrdreRetenu(QStringLiteral("ORC")) +
-            QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
-                           " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"),
-        QStringLiteral("RI"), jointures, CleBudget(filtre));
+    sommes.BrancheParImputation(jeu, Recettes, 1, montant, reimpute,
+                                SourceSaisies() +
+                                    QStringLiteral(" JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = "
+                                                   "RCI.REIMPUTATION_ID AND RIP.REJET_ID IS NULL") +
+                                    controle,
+                                QStringLiteral("RCI"), jointures, CleBudget(filtre));
+    for (const TBrancheSource& b : BranchesMemoiresFactures())
+        sommes.BrancheParImputation(jeu, Recettes, b.Numero, b.Premier, b.Second, b.Source, b.Alias,
+                                    jointures, CleBudget(filtre));
 }
+
+const TBrancheSource BrancheRecettesExtournees{
+    0,
+    QStringLiteral("REX.MONTANT"),
+    {},
+    QStringLiteral("FROM RECETTES_EXTOURNES REX"
+                   " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REX.RECEPTION_ID"
+                   " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+    QStringLiteral("REX")};
 
 void AjouterRecettesExtournees(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
-    sommes.BrancheParImputation(jeu, RecettesExtournees, 0, QStringLiteral("REX.MONTANT"), {},
-                                QStringLiteral("FROM RECETTES_EXTOURNES REX"
-                                               " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = REX.RECEPTION_ID"
-                                               " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                                QStringLiteral("REX"), JointuresBudget(filtre, jeu, sommes.Parametres()),
-                                CleBudget(filtre));
+    const TBrancheSource& b = BrancheRecettesExtournees;
+    sommes.BrancheParImputation(jeu, RecettesExtournees, b.Numero, b.Premier, b.Second, b.Source, b.Alias,
+                                JointuresBudget(filtre, jeu, sommes.Parametres()), CleBudget(filtre));
 }
 
-void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
+// The receipt cancellations' branches: cancellations entered, memoir corrections on cancellation orders,
+// credit notes of external invoices.
+QList<TBrancheSource> BranchesAnnulations() {
     const QString ordre =
         QStringLiteral(
             " JOIN ORDRES_ANNUL_RECETTES OAR ON OAR.ORDRE_ANNUL_RECETTE_ID = %1.ORDRE_ANNUL_RECETTE_ID") +
         OrdreRetenu(QStringLiteral("OAR"));
-    const QString jointures = JointuresBudget(filtre, jeu, sommes.Parametres());
-    sommes.BrancheParImputation(jeu, Annulations, 0, QStringLiteral("ARS.MONTANT"), {},
-                                QStringLiteral("FROM ANNULS_RECETTES_SAISIES ARS") +
-                                    ordre.arg(QStringLiteral("ARS")) +
-                                    QStringLiteral(" AND ARS.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                                QStringLiteral("ARS"), jointures, CleBudget(filtre));
-    sommes.BrancheParImputation(jeu, Annulations, 1, QStringLiteral("RCM.MONTANT"), {},
-                                QStringLiteral("FROM RECTIFS_MEMOIRE RCM") +
-                                    ordre.arg(QStringLiteral("RCM")) +
-                                    QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
-                                                   " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                                QStringLiteral("MEM"), jointures, CleBudget(filtre));
-    sommes.BrancheParImputation(
-        jeu, Annulations, 2, QStringLiteral("AE.MONTANT"), {},
-        QStringLiteral("FROM AVOIRS_EXT AE"
-                       " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
-                       " JOIN FACTURES_EXT FACT ON FACT.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"
-                       " AND FACT.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-            ordre.arg(QStringLiteral("AE")),
-        QStringLiteral("RI"), jointures, CleBudget(filtre));
+    return {
+        {0,
+         QStringLiteral("ARS.MONTANT"),
+         {},
+         QStringLiteral("FROM ANNULS_RECETTES_SAISIES ARS") + ordre.arg(QStringLiteral("ARS")) +
+             QStringLiteral(" AND ARS.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+         QStringLiteral("ARS")},
+        {1,
+         QStringLiteral("RCM.MONTANT"),
+         {},
+         QStringLiteral("FROM RECTIFS_MEMOIRE RCM") + ordre.arg(QStringLiteral("RCM")) +
+             QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"
+                            " AND MEM.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+         QStringLiteral("MEM")},
+        {2,
+         QStringLiteral("AE.MONTANT"),
+         {},
+         QStringLiteral("FROM AVOIRS_EXT AE"
+                        " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
+                        " JOIN FACTURES_EXT FACT ON FACT.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"
+                        " AND FACT.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
+             ordre.arg(QStringLiteral("AE")),
+         QStringLiteral("RI")},
+    };
 }
+
+void AjouterAnnulations(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
+    const QString jointures = JointuresBudget(filtre, jeu, sommes.Parametres());
+    for (const TBrancheSource& b : BranchesAnnulations())
+        sommes.BrancheParImputation(jeu, Annulations, b.Numero, b.Premier, b.Second, b.Source, b.Alias,
+                                    jointures, CleBudget(filtre));
+}
+
+// The liquidations of the establishment carried by a mandate, not rejected.
+const QString SourceLiquidations =
+    QStringLiteral("FROM LIQUIDATIONS_IMPUTATIONS LQI"
+                   " JOIN LIQUIDATIONS LQD ON LQD.LIQUIDATION_ID = LQI.LIQUIDATION_ID"
+                   " AND LQD.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                   " AND LQD.REJET_ID IS NULL AND LQD.MANDAT_ID IS NOT NULL");
 
 void AjouterLiquidations(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre,
                          bool controleExtournes) {
-    const QString source = QStringLiteral("FROM LIQUIDATIONS_IMPUTATIONS LQI"
-                                          " JOIN LIQUIDATIONS LQD ON LQD.LIQUIDATION_ID = LQI.LIQUIDATION_ID"
-                                          " AND LQD.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
-                                          " AND LQD.REJET_ID IS NULL AND LQD.MANDAT_ID IS NOT NULL") +
-                           (controleExtournes ? ControleExtourneLiquidation : QString());
+    const QString source =
+        SourceLiquidations +
+        (controleExtournes ? QStringLiteral(" AND ") + ExtourneLiquidationRetenue : QString());
     const QString jointures = JointuresBudget(filtre, jeu, sommes.Parametres());
     const QString montant = QStringLiteral("LQI.MONTANT");
     const QString reimpute = QStringLiteral("LQI.MONTANT_REIMPUTE");
@@ -356,23 +408,32 @@ void AjouterLiquidations(TSommesBudget& sommes, int jeu, const TFiltreBudget& fi
         QStringLiteral("LQI"), jointures, CleBudget(filtre));
 }
 
+const TBrancheSource BrancheMandatsExtournes{
+    0,
+    QStringLiteral("MEX.MONTANT"),
+    {},
+    QStringLiteral("FROM MANDATS_EXTOURNES MEX"
+                   " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = MEX.RECEPTION_ID"
+                   " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+    QStringLiteral("MEX")};
+
 void AjouterMandatsExtournes(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
-    sommes.BrancheParImputation(jeu, MandatsExtournes, 0, QStringLiteral("MEX.MONTANT"), {},
-                                QStringLiteral("FROM MANDATS_EXTOURNES MEX"
-                                               " JOIN RECEPTIONS RCP ON RCP.RECEPTION_ID = MEX.RECEPTION_ID"
-                                               " AND RCP.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                                QStringLiteral("MEX"), JointuresBudget(filtre, jeu, sommes.Parametres()),
-                                CleBudget(filtre));
+    const TBrancheSource& b = BrancheMandatsExtournes;
+    sommes.BrancheParImputation(jeu, MandatsExtournes, b.Numero, b.Premier, b.Second, b.Source, b.Alias,
+                                JointuresBudget(filtre, jeu, sommes.Parametres()), CleBudget(filtre));
 }
+
+// The refunds of the establishment whose order is not rejected.
+const QString SourceReversements =
+    QStringLiteral("FROM REVERSEMENTS REV"
+                   " JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID"
+                   " AND REV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ORV.REJET_ID IS NULL");
 
 // A refund counts once its order exists and is not rejected, issued or not.
 void AjouterReversements(TSommesBudget& sommes, int jeu, const TFiltreBudget& filtre) {
-    sommes.BrancheParImputation(
-        jeu, Reversements, 0, QStringLiteral("REV.MONTANT"), {},
-        QStringLiteral("FROM REVERSEMENTS REV"
-                       " JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID"
-                       " AND REV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND ORV.REJET_ID IS NULL"),
-        QStringLiteral("REV"), JointuresBudget(filtre, jeu, sommes.Parametres()), CleBudget(filtre));
+    sommes.BrancheParImputation(jeu, Reversements, 0, QStringLiteral("REV.MONTANT"), {}, SourceReversements,
+                                QStringLiteral("REV"), JointuresBudget(filtre, jeu, sommes.Parametres()),
+                                CleBudget(filtre));
 }
 
 // One amount of one filter.
@@ -544,11 +605,10 @@ const QString ReimputationRetenue =
                    " AND RIP.REJET_ID IS NULL AND (RIP.CERTIFICAT_REIMPUTATION_ID IS NOT NULL"
                    " OR RIP.DATE_VALIDATION IS NOT NULL)");
 
-void AjouterExecution(TSommesBudget& sommes, int jeu, TGenre genre, const QString& autorisation,
-                      const QString& section) {
-    const TModeleExecution modele(autorisation, section, jeu, sommes.Parametres());
-    switch (genre) {
-    case ExecRecettes: {
+// The receipts and the receipt cancellations by authorisation code, whose sources carry no establishment:
+// they reach it through the budget account of their imputation (TModeleExecution::Imputation).
+QList<TBrancheSource> BranchesParCompte(TGenre genre) {
+    if (genre == ExecRecettes) {
         const QString ordre =
             QStringLiteral(
                 "FROM ORDRES_RECETTES ORC JOIN %1 ON %2.ORDRE_RECETTES_ID = ORC.ORDRE_RECETTES_ID") +
@@ -558,84 +618,95 @@ void AjouterExecution(TSommesBudget& sommes, int jeu, TGenre genre, const QStrin
             QStringLiteral(" JOIN RECETTES_IMPUTATIONS RCI ON RCI.RECETTE_SAISIE_ID = RCS.RECETTE_SAISIE_ID");
         const QString montant = QStringLiteral("RCI.MONTANT");
         const QString reimpute = QStringLiteral("RCI.MONTANT_REIMPUTE");
-        sommes.Branche(jeu, genre, 0, montant, reimpute,
-                       saisies + QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL"),
-                       modele.Imputation(QStringLiteral("RCI")));
-        sommes.Branche(jeu, genre, 1, QStringLiteral("MEM.MONTANT"), {},
-                       ordre.arg(QStringLiteral("MEMOIRES MEM"), QStringLiteral("MEM")),
-                       modele.Imputation(QStringLiteral("MEM")));
-        sommes.Branche(
-            jeu, genre, 2, QStringLiteral("FACT.MONTANT"), {},
-            ordre.arg(QStringLiteral("FACTURES_EXT FACT"), QStringLiteral("FACT")) +
-                QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
-                               " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"),
-            modele.Imputation(QStringLiteral("RI")));
-        sommes.Branche(jeu, genre, 3, QStringLiteral("RCM.MONTANT"), {},
-                       ordre.arg(QStringLiteral("RECTIFS_MEMOIRE RCM"), QStringLiteral("RCM")) +
-                           QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"),
-                       modele.Imputation(QStringLiteral("MEM")));
-        sommes.Branche(jeu, genre, 5, montant, reimpute,
-                       saisies + QStringLiteral(" AND RCI.REIMPUTATION_ID IS NOT NULL") +
-                           ReimputationRetenue.arg(QStringLiteral("RCI")),
-                       modele.Imputation(QStringLiteral("RCI")));
-        break;
+        return {
+            {0, montant, reimpute, saisies + QStringLiteral(" AND RCI.REIMPUTATION_ID IS NULL"),
+             QStringLiteral("RCI")},
+            {1,
+             QStringLiteral("MEM.MONTANT"),
+             {},
+             ordre.arg(QStringLiteral("MEMOIRES MEM"), QStringLiteral("MEM")),
+             QStringLiteral("MEM")},
+            {2,
+             QStringLiteral("FACT.MONTANT"),
+             {},
+             ordre.arg(QStringLiteral("FACTURES_EXT FACT"), QStringLiteral("FACT")) +
+                 QStringLiteral(" JOIN RECETTES_IMPUTATIONS RI ON RI.FACTURE_EXT_ID = FACT.FACTURE_EXT_ID"
+                                " AND RI.REIMPUTATION_ID IS NULL AND RI.DEPASSEMENT = 'N'"),
+             QStringLiteral("RI")},
+            {3,
+             QStringLiteral("RCM.MONTANT"),
+             {},
+             ordre.arg(QStringLiteral("RECTIFS_MEMOIRE RCM"), QStringLiteral("RCM")) +
+                 QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RCM.MEMOIRE_ID"),
+             QStringLiteral("MEM")},
+            {5, montant, reimpute,
+             saisies + QStringLiteral(" AND RCI.REIMPUTATION_ID IS NOT NULL") +
+                 ReimputationRetenue.arg(QStringLiteral("RCI")),
+             QStringLiteral("RCI")},
+        };
     }
-    case ExecAnnulations: {
-        const QString ordre = QStringLiteral("FROM ORDRES_ANNUL_RECETTES OAR JOIN %1 ON "
-                                             "%2.ORDRE_ANNUL_RECETTE_ID = OAR.ORDRE_ANNUL_RECETTE_ID") +
-                              OrdreRetenu(QStringLiteral("OAR"));
-        sommes.Branche(jeu, genre, 0, QStringLiteral("ARS.MONTANT"), {},
-                       ordre.arg(QStringLiteral("ANNULS_RECETTES_SAISIES ARS"), QStringLiteral("ARS")),
-                       modele.Imputation(QStringLiteral("ARS")));
-        sommes.Branche(jeu, genre, 1, QStringLiteral("RME.MONTANT"), {},
-                       ordre.arg(QStringLiteral("RECTIFS_MEMOIRE RME"), QStringLiteral("RME")) +
-                           QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RME.MEMOIRE_ID"),
-                       modele.Imputation(QStringLiteral("MEM")));
-        sommes.Branche(
-            jeu, genre, 2, QStringLiteral("AE.MONTANT"), {},
-            ordre.arg(QStringLiteral("AVOIRS_EXT AE"), QStringLiteral("AE")) +
-                QStringLiteral(
-                    " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
-                    " JOIN FACTURES_EXT F ON F.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"),
-            modele.Imputation(QStringLiteral("RI")));
-        sommes.BrancheParImputation(jeu, genre, 3, QStringLiteral("REX.MONTANT"), {},
-                                    QStringLiteral("FROM RECETTES_EXTOURNES REX"
-                                                   " JOIN RECEPTIONS R ON R.RECEPTION_ID = REX.RECEPTION_ID"
-                                                   " AND R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                                    QStringLiteral("REX"), modele.ParImputation());
+    const QString ordre = QStringLiteral("FROM ORDRES_ANNUL_RECETTES OAR JOIN %1 ON "
+                                         "%2.ORDRE_ANNUL_RECETTE_ID = OAR.ORDRE_ANNUL_RECETTE_ID") +
+                          OrdreRetenu(QStringLiteral("OAR"));
+    return {
+        {0,
+         QStringLiteral("ARS.MONTANT"),
+         {},
+         ordre.arg(QStringLiteral("ANNULS_RECETTES_SAISIES ARS"), QStringLiteral("ARS")),
+         QStringLiteral("ARS")},
+        {1,
+         QStringLiteral("RME.MONTANT"),
+         {},
+         ordre.arg(QStringLiteral("RECTIFS_MEMOIRE RME"), QStringLiteral("RME")) +
+             QStringLiteral(" JOIN MEMOIRES MEM ON MEM.MEMOIRE_ID = RME.MEMOIRE_ID"),
+         QStringLiteral("MEM")},
+        {2,
+         QStringLiteral("AE.MONTANT"),
+         {},
+         ordre.arg(QStringLiteral("AVOIRS_EXT AE"), QStringLiteral("AE")) +
+             QStringLiteral(
+                 " JOIN RECETTES_IMPUTATIONS RI ON RI.RECETTE_IMPUTATION_ID = AE.RECETTE_IMPUTATION_ID"
+                 " JOIN FACTURES_EXT F ON F.FACTURE_EXT_ID = RI.FACTURE_EXT_ID"),
+         QStringLiteral("RI")},
+    };
+}
+
+// Refunds on issued orders, for the amounts by authorisation code.
+const QString SourceReversementsEmis = SourceReversements + OrdreRetenu(QStringLiteral("ORV"));
+
+void AjouterExecution(TSommesBudget& sommes, int jeu, TGenre genre, const QString& autorisation,
+                      const QString& section) {
+    const TModeleExecution modele(autorisation, section, jeu, sommes.Parametres());
+    const auto parImputation = [&](const TBrancheSource& b, int numero) {
+        sommes.BrancheParImputation(jeu, genre, numero, b.Premier, b.Second, b.Source, b.Alias,
+                                    modele.ParImputation());
+    };
+    switch (genre) {
+    case ExecRecettes:
+    case ExecAnnulations:
+        for (const TBrancheSource& b : BranchesParCompte(genre))
+            sommes.Branche(jeu, genre, b.Numero, b.Premier, b.Second, b.Source, modele.Imputation(b.Alias));
+        if (genre == ExecAnnulations)
+            parImputation(BrancheRecettesExtournees, 3);
         break;
-    }
     case ExecLiquidations: {
-        const QString source =
-            QStringLiteral("FROM LIQUIDATIONS_IMPUTATIONS LIP"
-                           " JOIN LIQUIDATIONS LIQ ON LIQ.LIQUIDATION_ID = LIP.LIQUIDATION_ID"
-                           " AND LIQ.MANDAT_ID IS NOT NULL AND LIQ.REJET_ID IS NULL"
-                           " AND LIQ.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
-        const QString montant = QStringLiteral("LIP.MONTANT");
-        const QString reimpute = QStringLiteral("LIP.MONTANT_REIMPUTE");
-        sommes.BrancheParImputation(jeu, genre, 0, montant, reimpute,
-                                    source + QStringLiteral(" AND LIP.REIMPUTATION_ID IS NULL"),
-                                    QStringLiteral("LIP"), modele.ParImputation());
-        sommes.BrancheParImputation(jeu, genre, 1, montant, reimpute,
-                                    source + QStringLiteral(" AND LIP.REIMPUTATION_ID IS NOT NULL") +
-                                        ReimputationRetenue.arg(QStringLiteral("LIP")),
-                                    QStringLiteral("LIP"), modele.ParImputation());
+        const QString montant = QStringLiteral("LQI.MONTANT");
+        const QString reimpute = QStringLiteral("LQI.MONTANT_REIMPUTE");
+        parImputation({0, montant, reimpute,
+                       SourceLiquidations + QStringLiteral(" AND LQI.REIMPUTATION_ID IS NULL"),
+                       QStringLiteral("LQI")},
+                      0);
+        parImputation({1, montant, reimpute,
+                       SourceLiquidations + QStringLiteral(" AND LQI.REIMPUTATION_ID IS NOT NULL") +
+                           ReimputationRetenue.arg(QStringLiteral("LQI")),
+                       QStringLiteral("LQI")},
+                      1);
         break;
     }
     default: // refunds on issued orders, and reversed mandates
-        sommes.BrancheParImputation(
-            jeu, genre, 0, QStringLiteral("REV.MONTANT"), {},
-            QStringLiteral(
-                "FROM REVERSEMENTS REV"
-                " JOIN ORDRES_REVERSEMENT ORV ON ORV.ORDRE_REVERSEMENT_ID = REV.ORDRE_REVERSEMENT_ID") +
-                OrdreRetenu(QStringLiteral("ORV")) +
-                QStringLiteral(" AND REV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-            QStringLiteral("REV"), modele.ParImputation());
-        sommes.BrancheParImputation(jeu, genre, 1, QStringLiteral("MEX.MONTANT"), {},
-                                    QStringLiteral("FROM MANDATS_EXTOURNES MEX"
-                                                   " JOIN RECEPTIONS R ON R.RECEPTION_ID = MEX.RECEPTION_ID"
-                                                   " AND R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                                    QStringLiteral("MEX"), modele.ParImputation());
+        parImputation({0, QStringLiteral("REV.MONTANT"), {}, SourceReversementsEmis, QStringLiteral("REV")},
+                      0);
+        parImputation(BrancheMandatsExtournes, 1);
         break;
     }
 }
@@ -716,4 +787,278 @@ QStringList TdmTavoModIB::SelectNumerosComptesPlan(int mode, const QString& code
     while (requete.next())
         numeros << requete.value(0).toString();
     return numeros;
+}
+
+// ---- Every amount of the budget execution by imputation -------------------------------------------------
+
+namespace {
+
+// Which lines of a source a sum counts: all of them (the amounts by filter), those the reversal control
+// leaves out (taken off the first where the control applies), or those the amounts by authorisation code
+// count.
+enum TVariante { Toutes, Exclues, ParAutorisation };
+
+// Where a source's columns go: one branch of one kind, its first and second sums read from the columns
+// numbered Premier and Second (1 the first; 0 none).
+struct TCible {
+    TVariante Variante;
+    TGenre Genre;
+    int Branche;
+    int Premier;
+    int Second;
+};
+
+// A source walked once: its lines summed by imputation (Cle) into columns, each target reading its own.
+struct TSourceParImputation {
+    QString Cle;
+    QStringList Colonnes;
+    QString Source;
+    QList<TCible> Cibles;
+};
+
+constexpr int NbColonnes = 6;
+
+// The first and the second sum of every line, of the lines not re-imputed, of those re-imputed (the
+// re-imputation not rejected) and of those whose re-imputation is also certified or validated, for a
+// source whose lines `alias` are joined to REIMPUTATIONS RIP (left, not rejected).
+QStringList ColonnesReimputees(const QString& alias) {
+    QStringList colonnes;
+    for (const QString& condition :
+         {QStringLiteral("%1.REIMPUTATION_ID IS NULL").arg(alias),
+          QStringLiteral("RIP.REIMPUTATION_ID IS NOT NULL"),
+          QStringLiteral("RIP.CERTIFICAT_REIMPUTATION_ID IS NOT NULL OR RIP.DATE_VALIDATION IS NOT NULL")})
+        for (const QString& montant : {QStringLiteral("MONTANT"), QStringLiteral("MONTANT_REIMPUTE")})
+            colonnes << QStringLiteral("CASE WHEN %1 THEN %2.%3 END").arg(condition, alias, montant);
+    return colonnes;
+}
+
+const QString ReimputationNonRejetee =
+    QStringLiteral(" LEFT JOIN REIMPUTATIONS RIP ON RIP.REIMPUTATION_ID = %1.REIMPUTATION_ID"
+                   " AND RIP.REJET_ID IS NULL");
+
+// Every source of the establishment's budget, each once. The receipts and the liquidations carry their
+// branches 0 and 1 side by side; the lines of reversal origin that the control leaves out are few and read
+// apart from those of their documents (the control reads rows the covering indexes do not hold). The
+// receipts and the cancellations by authorisation code keep their own sources, reached from the accounts.
+QList<TSourceParImputation> SourcesParImputation() {
+    const QString rci = QStringLiteral("RCI");
+    const QString lqi = QStringLiteral("LQI");
+    const QString receptionRecettes = QStringLiteral("RCI.IMPUTATION_ID");
+    const QString saisies = SourceSaisies();
+    QList<TSourceParImputation> sources{
+        {receptionRecettes,
+         ColonnesReimputees(rci).mid(0, 4),
+         saisies + ReimputationNonRejetee.arg(rci),
+         {{Toutes, Recettes, 0, 1, 2}, {Toutes, Recettes, 1, 3, 4}}},
+        {receptionRecettes,
+         ColonnesReimputees(rci).mid(0, 4),
+         saisies + QStringLiteral(" AND RES.ORIGINE = 'X' AND ") + ExtourneRecetteRetenue +
+             QStringLiteral(" IS NOT TRUE") + ReimputationNonRejetee.arg(rci),
+         {{Exclues, Recettes, 0, 1, 2}, {Exclues, Recettes, 1, 3, 4}}},
+        {QStringLiteral("LQI.IMPUTATION_ID"),
+         ColonnesReimputees(lqi),
+         SourceLiquidations + ReimputationNonRejetee.arg(lqi),
+         {{Toutes, Liquidations, 0, 1, 2},
+          {Toutes, Liquidations, 1, 3, 4},
+          {ParAutorisation, ExecLiquidations, 0, 1, 2},
+          {ParAutorisation, ExecLiquidations, 1, 5, 6}}},
+        {QStringLiteral("LQI.IMPUTATION_ID"),
+         ColonnesReimputees(lqi).mid(0, 4),
+         SourceLiquidations + QStringLiteral(" AND LQD.ORIGINE = 'X' AND ") + ExtourneLiquidationRetenue +
+             QStringLiteral(" IS NOT TRUE") + ReimputationNonRejetee.arg(lqi),
+         {{Exclues, Liquidations, 0, 1, 2}, {Exclues, Liquidations, 1, 3, 4}}},
+        {QStringLiteral("REV.IMPUTATION_ID"),
+         {QStringLiteral("REV.MONTANT"),
+          QStringLiteral("CASE WHEN ORV.BORDEREAU_ID IS NOT NULL THEN REV.MONTANT END")},
+         SourceReversements,
+         {{Toutes, Reversements, 0, 1, 0}, {ParAutorisation, ExecReversements, 0, 2, 0}}},
+    };
+    const auto simple = [&sources](const TBrancheSource& b, QList<TCible> cibles) {
+        sources << TSourceParImputation{
+            b.Alias + QStringLiteral(".IMPUTATION_ID"), {b.Premier}, b.Source, std::move(cibles)};
+    };
+    for (const TBrancheSource& b : BranchesMemoiresFactures())
+        simple(b, {{Toutes, Recettes, b.Numero, 1, 0}});
+    for (const TBrancheSource& b : BranchesAnnulations())
+        simple(b, {{Toutes, Annulations, b.Numero, 1, 0}});
+    simple(BrancheRecettesExtournees,
+           {{Toutes, RecettesExtournees, 0, 1, 0}, {ParAutorisation, ExecAnnulations, 3, 1, 0}});
+    simple(BrancheMandatsExtournes,
+           {{Toutes, MandatsExtournes, 0, 1, 0}, {ParAutorisation, ExecReversements, 1, 1, 0}});
+    TParametresSql sansParametre;
+    const TModeleExecution modele({}, {}, 0, sansParametre);
+    for (const TGenre genre : {ExecRecettes, ExecAnnulations})
+        for (const TBrancheSource& b : BranchesParCompte(genre)) {
+            QStringList colonnes{b.Premier};
+            if (!b.Second.isEmpty())
+                colonnes << b.Second;
+            sources << TSourceParImputation{
+                QStringLiteral("I.IMPUTATION_ID"),
+                colonnes,
+                b.Source + modele.Imputation(b.Alias),
+                {{ParAutorisation, genre, b.Numero, 1, b.Second.isEmpty() ? 0 : 2}}};
+        }
+    return sources;
+}
+
+// What a key of an amount retains of an imputation: its key (none: left out) and how many times the
+// filter's joins count it.
+struct TRetenue {
+    std::optional<QString> Cle;
+    int Fois = 1;
+};
+
+// The establishment's budget by imputation: each imputation's filter columns and the sums of its lines,
+// branch by branch.
+class TBudgetParImputation {
+public:
+    struct TImputation {
+        QString ServiceId;
+        bool ServiceReference = false;
+        bool Fonctionnement = false;
+        QString Numero;
+        bool NumeroDemande = false;
+        int FoisCAFD = 0;
+        int FoisCAFR = 0;
+        QMap<std::tuple<int, int, int>, QPair<Montant, Montant>> Branches;
+    };
+
+    TBudgetParImputation(const TdmTavoModIB& module, const QStringList& numeros) {
+        TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}};
+        const QList<TSourceParImputation> sources = SourcesParImputation();
+        QStringList selections;
+        for (qsizetype i = 0; i < sources.size(); ++i) {
+            const TSourceParImputation& s = sources.at(i);
+            QStringList colonnes;
+            for (int c = 0; c < NbColonnes; ++c)
+                colonnes << QStringLiteral("%1 AS C%2")
+                                .arg(c < s.Colonnes.size() ? SommeSql(s.Colonnes.at(c)) : QStringLiteral("0"))
+                                .arg(c + 1);
+            selections << QStringLiteral("SELECT %1 AS SOURCE, %2 AS IMPUTATION_ID, %3 ")
+                                  .arg(i)
+                                  .arg(s.Cle, colonnes.join(QStringLiteral(", "))) +
+                              s.Source + QStringLiteral(" GROUP BY ") + s.Cle;
+        }
+        QStringList marques;
+        for (qsizetype i = 0; i < numeros.size(); ++i) {
+            marques << QStringLiteral(":NUMERO_%1").arg(i);
+            parametres.insert(marques.constLast(), numeros.at(i));
+        }
+        // The authorisations as their joins count an account: once per plan account and authorisation.
+        const QString autorisation =
+            QStringLiteral("(SELECT COUNT(*) FROM COMPTES_REFERENCES_PLAN CRP"
+                           " JOIN AUTORISE_COMPTE AC ON AC.COMPTE_REFERENCE_ID = CRP.COMPTE_REFERENCE_ID"
+                           " AND AC.AUTORISATION_ID = '%1' WHERE CRP.NUMERO = CRN.NUMERO)");
+        const QString sql =
+            QStringLiteral("SELECT U.*, IMP.SERVICE_ID, SRE.SERVICE_REFERENCE_ID IS NOT NULL,"
+                           " SRE.TYPE_SERVICE IN ('G', 'S'), CRN.NUMERO, CRN.NUMERO IN (%1), %2, %3 FROM (")
+                .arg(marques.isEmpty() ? QStringLiteral("NULL") : marques.join(QStringLiteral(", ")),
+                     autorisation.arg(QStringLiteral("CAFD")), autorisation.arg(QStringLiteral("CAFR"))) +
+            selections.join(QStringLiteral(" UNION ALL ")) +
+            QStringLiteral(
+                ") U JOIN IMPUTATIONS IMP ON IMP.IMPUTATION_ID = U.IMPUTATION_ID"
+                " LEFT JOIN SERVICES SER ON SER.SERVICE_ID = IMP.SERVICE_ID"
+                " LEFT JOIN SERVICES_REFERENCES SRE ON SRE.SERVICE_REFERENCE_ID = SER.SERVICE_REFERENCE_ID"
+                " LEFT JOIN COMPTES CN ON CN.COMPTE_ID = IMP.COMPTE_ID"
+                " LEFT JOIN COMPTES_REFERENCES CRN ON CRN.COMPTE_REFERENCE_ID = CN.COMPTE_REFERENCE_ID");
+        const auto requete = module.OuvrirRequeteBudget(sql, parametres);
+        constexpr int Filtre = 2 + NbColonnes;
+        while (requete->next()) {
+            TImputation& imputation = m_imputations[requete->value(1).toInt()];
+            if (!requete->isNull(Filtre))
+                imputation.ServiceId = requete->value(Filtre).toString();
+            imputation.ServiceReference = requete->value(Filtre + 1).toBool();
+            imputation.Fonctionnement = requete->value(Filtre + 2).toBool();
+            imputation.Numero = requete->value(Filtre + 3).toString();
+            imputation.NumeroDemande = requete->value(Filtre + 4).toBool();
+            imputation.FoisCAFD = requete->value(Filtre + 5).toInt();
+            imputation.FoisCAFR = requete->value(Filtre + 6).toInt();
+            const auto colonne = [&requete](int c) {
+                return c == 0 ? Montant() : MontantColonne(*requete, 1 + c);
+            };
+            for (const TCible& cible : sources.at(requete->value(0).toInt()).Cibles) {
+                QPair<Montant, Montant>& sommes =
+                    imputation.Branches[{cible.Variante, cible.Genre, cible.Branche}];
+                sommes.first += colonne(cible.Premier);
+                sommes.second += colonne(cible.Second);
+            }
+        }
+    }
+
+    // The amounts of `variante` by the key `retenue` gives each imputation, each branch summed over the
+    // key's imputations before its value is taken, as a union keyed the same way reads them; with the
+    // reversal control, the lines it leaves out taken off.
+    QHash<QString, QHash<int, Montant>>
+    Sommes(TVariante variante, bool controle,
+           const std::function<TRetenue(const TImputation&)>& retenue) const {
+        QHash<QString, QMap<QPair<int, int>, QPair<Montant, Montant>>> parBranche;
+        for (const TImputation& imputation : m_imputations) {
+            const TRetenue r = retenue(imputation);
+            if (!r.Cle)
+                continue;
+            auto& branches = parBranche[*r.Cle];
+            for (auto it = imputation.Branches.cbegin(); it != imputation.Branches.cend(); ++it) {
+                const auto [v, genre, branche] = it.key();
+                const int signe = v == variante ? 1 : v == Exclues && controle && variante == Toutes ? -1 : 0;
+                if (signe == 0)
+                    continue;
+                QPair<Montant, Montant>& sommes = branches[{genre, branche}];
+                sommes.first += it.value().first * (signe * r.Fois);
+                sommes.second += it.value().second * (signe * r.Fois);
+            }
+        }
+        QHash<QString, QHash<int, Montant>> resultat;
+        for (auto cle = parBranche.cbegin(); cle != parBranche.cend(); ++cle)
+            for (auto it = cle.value().cbegin(); it != cle.value().cend(); ++it) {
+                const auto genre = static_cast<TGenre>(it.key().first);
+                resultat[cle.key()][genre] += Valeur(genre, it.value().first, it.value().second);
+            }
+        return resultat;
+    }
+
+private:
+    QHash<int, TImputation> m_imputations;
+};
+
+QHash<QString, TMontantsBudget> MontantsParCle(const QHash<QString, QHash<int, Montant>>& lues) {
+    QHash<QString, TMontantsBudget> parCle;
+    for (auto it = lues.cbegin(); it != lues.cend(); ++it) {
+        const QHash<int, Montant>& s = it.value();
+        parCle.insert(it.key(), {s.value(Recettes), s.value(RecettesExtournees), s.value(Annulations),
+                                 s.value(Liquidations), s.value(MandatsExtournes), s.value(Reversements)});
+    }
+    return parCle;
+}
+
+} // namespace
+
+TMontantsExecutionBudget TdmTavoModIB::MontantsExecutionBudget(const QStringList& numeros) {
+    const TBudgetParImputation budget(*this, numeros);
+    using TImputation = TBudgetParImputation::TImputation;
+    TMontantsExecutionBudget montants;
+    montants.ParService = MontantsParCle(budget.Sommes(Toutes, false, [](const TImputation& i) {
+        return i.ServiceId.isNull() ? TRetenue{} : TRetenue{i.ServiceId};
+    }));
+    montants.ParNumero = MontantsParCle(budget.Sommes(Toutes, true, [](const TImputation& i) {
+        return i.NumeroDemande ? TRetenue{i.Numero} : TRetenue{};
+    }));
+    // The capacity's three sets (CalculerCAFBudgetaire): the operating section, the 'CAFD' and the 'CAFR'
+    // accounts, each with its service.
+    const auto somme = [&budget](const std::function<TRetenue(const TImputation&)>& retenue) {
+        return budget.Sommes(ParAutorisation, false, retenue).value(QString());
+    };
+    const QHash<int, Montant> fonctionnement = somme([](const TImputation& i) {
+        return i.ServiceReference && i.Fonctionnement ? TRetenue{QString()} : TRetenue{};
+    });
+    const QHash<int, Montant> cafd = somme([](const TImputation& i) {
+        return i.ServiceReference ? TRetenue{QString(), i.FoisCAFD} : TRetenue{};
+    });
+    const QHash<int, Montant> cafr = somme([](const TImputation& i) {
+        return i.ServiceReference ? TRetenue{QString(), i.FoisCAFR} : TRetenue{};
+    });
+    montants.Resultat = fonctionnement.value(ExecRecettes) - fonctionnement.value(ExecAnnulations) -
+                        fonctionnement.value(ExecLiquidations) + fonctionnement.value(ExecReversements);
+    montants.CAF = montants.Resultat + (cafd.value(ExecLiquidations) - cafd.value(ExecReversements)) -
+                   (cafr.value(ExecRecettes) - cafr.value(ExecAnnulations));
+    return montants;
 }

@@ -2,6 +2,7 @@
 
 #include "Montant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,19 @@ struct TMontantsBudget {
     Montant Liquidations;
     Montant MandatsExtournes;
     Montant Reversements;
+};
+
+// What the budget execution document reads of the budget, every source of the establishment walked once
+// (TdmTavoModIB::MontantsExecutionBudget).
+struct TMontantsExecutionBudget {
+    // Every service's six amounts (SERVICE_ID as text), as MontantsBudgetParCle by service.
+    QHash<QString, TMontantsBudget> ParService;
+    // The six amounts of the budget account numbers asked for, the reversal control on, as
+    // MontantsBudgetParCle by number.
+    QHash<QString, TMontantsBudget> ParNumero;
+    // The self-financing capacity and the operating result, as CalculerCAFBudgetaire.
+    Montant CAF;
+    Montant Resultat;
 };
 
 // Which accounts a ledger selection reads.

@@ -149,40 +149,24 @@ TSoldes LireSoldes(const QStringList& prefixes, bool sansCloture) {
         termes << QStringLiteral("UPPER(CCG.NUMERO) LIKE %1").arg(marque);
     }
     const QString comptes = QStringLiteral(" AND (") + termes.join(QStringLiteral(" OR ")) + u')';
+    // The sign of the sums comes last: 1 for the lines of the year, -1 for those left out.
     const QString colonnes = QStringLiteral("SELECT CCG.COMPTE_CG_ID, CCG.NUMERO,"
                                             " CAST(SUM(LEC.DEBIT) AS DECIMAL(19,5)),"
-                                            " CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5))");
+                                            " CAST(SUM(LEC.CREDIT) AS DECIMAL(19,5)), %1");
     const QString groupe = QStringLiteral(" GROUP BY CCG.COMPTE_CG_ID, CCG.NUMERO");
+    parametres.insert(QStringLiteral(":OUVERTURE"), QStringLiteral("BE"));
+    parametres.insert(QStringLiteral(":CLOTURE"), sansCloture ? QStringLiteral("VZ") : QStringLiteral("BE"));
 
-    QHash<int, TSoldeCompte> parCompte;
-    const auto lire = [&parCompte](QSqlQuery& requete, int sens) {
-        while (TdmModeleModule::Suivant(requete)) {
-            TSoldeCompte& compte = parCompte[requete.value(0).toInt()];
-            compte.Numero = requete.value(1).toString().toUpper();
-            compte.DebitMoinsCredit +=
-                (Montant::depuisSql(requete.value(2)) - Montant::depuisSql(requete.value(3))) * sens;
-        }
-    };
-    QSqlQuery annee(TdmModeleModule::ConnexionPrincipale());
-    annee.setForwardOnly(true);
+    QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
+    requete.setForwardOnly(true);
+    // Both readings in one round trip. An entry's lines are on its own establishment's accounts.
     TdmModeleModule::Executer(
-        annee,
-        colonnes +
+        requete,
+        colonnes.arg(1) +
             QStringLiteral(" FROM COMPTES_CG CCG"
                            " JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
                            " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID") +
-            comptes + groupe,
-        parametres);
-    lire(annee, 1);
-
-    parametres.insert(QStringLiteral(":OUVERTURE"), QStringLiteral("BE"));
-    parametres.insert(QStringLiteral(":CLOTURE"), sansCloture ? QStringLiteral("VZ") : QStringLiteral("BE"));
-    QSqlQuery exclues(TdmModeleModule::ConnexionPrincipale());
-    exclues.setForwardOnly(true);
-    // An entry's lines are on its own establishment's accounts.
-    TdmModeleModule::Executer(
-        exclues,
-        colonnes +
+            comptes + groupe + QStringLiteral(" UNION ALL ") + colonnes.arg(-1) +
             QStringLiteral(" FROM ECRITURES ECR"
                            " JOIN LIGNES_ECRITURES LEC ON LEC.ECRITURE_ID = ECR.ECRITURE_ID"
                            " JOIN COMPTES_CG CCG ON CCG.COMPTE_CG_ID = LEC.COMPTE_CG_ID"
@@ -191,7 +175,14 @@ TSoldes LireSoldes(const QStringList& prefixes, bool sansCloture) {
                            " AND ECR.ORIGINE IN (:OUVERTURE, :CLOTURE)") +
             comptes + groupe,
         parametres);
-    lire(exclues, -1);
+    QHash<int, TSoldeCompte> parCompte;
+    while (TdmModeleModule::Suivant(requete)) {
+        TSoldeCompte& compte = parCompte[requete.value(0).toInt()];
+        compte.Numero = requete.value(1).toString().toUpper();
+        compte.DebitMoinsCredit +=
+            (Montant::depuisSql(requete.value(2)) - Montant::depuisSql(requete.value(3))) *
+            requete.value(4).toInt();
+    }
 
     TSoldes soldes(parCompte.cbegin(), parCompte.cend());
     std::sort(soldes.begin(), soldes.end(),

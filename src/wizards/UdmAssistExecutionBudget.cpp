@@ -76,6 +76,7 @@ TdmAssistExecutionBudget::~TdmAssistExecutionBudget() = default;
 
 void TdmAssistExecutionBudget::ExtractionDonnees() {
     Extraire(QStringLiteral("5"), QStringLiteral("TdmAssistExecutionBudget.ExtractionDonnees"), [this] {
+        LireBudget();
         CalculerExecution();
         CalculerFinancement();
         ConstruireLignesFichiers();
@@ -110,9 +111,7 @@ void TdmAssistExecutionBudget::CalculerExecution() {
                                                                                  : QStringLiteral("Z");
         lus << s;
     }
-    // Every service's amounts in one reading, as a filter of that one service gives them.
-    const QHash<QString, TMontantsBudget> montants =
-        MontantsBudgetParCle({{TCleMontantsBudget::Service, {}, false}}).value(0);
+    const QHash<QString, TMontantsBudget>& montants = m_budget.ParService;
     for (const TService& s : lus) {
         const TMontantsBudget m = montants.value(QString::number(s.Id));
         const bool recettes = s.Utilisation == QLatin1String("R");
@@ -140,14 +139,14 @@ void TdmAssistExecutionBudget::CalculerExecution() {
             return a.Ordre < b.Ordre;
         return a.Code < b.Code;
     });
-    Montant resultat;
-    CAF = CalculerCAFBudgetaire(resultat);
+    CAF = m_budget.CAF;
 }
 
-void TdmAssistExecutionBudget::CalculerFinancement() {
-    // The accounts of each authorisation, then their amounts in one reading, each number as a filter of
-    // that one account gives them (the reversal control on).
-    QHash<QString, QStringList> numeros;
+// The accounts of each authorisation of the financing table, then every amount of the execution and of
+// the table in one walk of the budget: each service as a filter of that one service gives it, each
+// account number with the reversal control, and the self-financing capacity.
+void TdmAssistExecutionBudget::LireBudget() {
+    m_numerosFinancement.clear();
     QStringList tous;
     for (const TAutorisationFinancement& a : Autorisations) {
         const QString code = QString::fromLatin1(a.Code);
@@ -156,13 +155,17 @@ void TdmAssistExecutionBudget::CalculerFinancement() {
             const QString n = DroiteSansBlancs(numero);
             if (!exclusion.isEmpty() && n.startsWith(exclusion))
                 continue;
-            numeros[code] << n;
+            m_numerosFinancement[code] << n;
             tous << n;
         }
     }
     tous.removeDuplicates();
-    const QHash<QString, TMontantsBudget> parNumero =
-        MontantsBudgetParCle({{TCleMontantsBudget::Numero, tous, true}}).value(0);
+    m_budget = MontantsExecutionBudget(tous);
+}
+
+void TdmAssistExecutionBudget::CalculerFinancement() {
+    const QHash<QString, QStringList>& numeros = m_numerosFinancement;
+    const QHash<QString, TMontantsBudget>& parNumero = m_budget.ParNumero;
     const auto montant = [&](const char* code) {
         const bool recettes =
             std::find_if(std::begin(Autorisations), std::end(Autorisations), [code](const auto& a) {

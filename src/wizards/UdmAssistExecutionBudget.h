@@ -55,6 +55,7 @@ public:
     // transfer folder, writes the two exports. Marks nothing; raises on failure.
     void ImprimerPiece5(bool pasDImpression);
 
+    void LireBudget();
     void CalculerExecution();
     void CalculerFinancement();
 
@@ -72,5 +73,9 @@ public:
 
 private:
     void ConstruireLignesFichiers();
+
+    // The last reading of the budget, and the account numbers of each authorisation of the table.
+    TMontantsExecutionBudget m_budget;
+    QHash<QString, QStringList> m_numerosFinancement;
     void ConstruireRapport();
 };

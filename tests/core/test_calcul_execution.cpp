@@ -207,6 +207,41 @@ protected:
     }
 
     std::unique_ptr<FixtureComptable> f;
+    // The one walk of the budget the budget-execution document reads gives every figure the readings by
+    // filter give: each service's six amounts, each budget account number's with the reversal control, the
+    // budgetary capacity and the operating result.
+    void ComparerLectureUnique(const QString& etablissement) {
+        const QStringList numeros =
+            f->Valeur(QStringLiteral(
+                          "SELECT GROUP_CONCAT(DISTINCT CR.NUMERO SEPARATOR '|') FROM COMPTES C"
+                          " JOIN COMPTES_REFERENCES CR ON CR.COMPTE_REFERENCE_ID = C.COMPTE_REFERENCE_ID"
+                          " WHERE C.ETABLISSEMENT_ID = :E"),
+                      {{QStringLiteral("E"), etablissement}})
+                .toString()
+                .split(u'|', Qt::SkipEmptyParts);
+        const auto decrire = [](const QHash<QString, TMontantsBudget>& montants) {
+            QStringList lignes;
+            for (auto it = montants.cbegin(); it != montants.cend(); ++it) {
+                QStringList valeurs{it.key()};
+                const TMontantsBudget& m = it.value();
+                for (const Montant& x : {m.Recettes, m.RecettesExtournees, m.Annulations, m.Liquidations,
+                                         m.MandatsExtournes, m.Reversements})
+                    valeurs << x.versTexte(4);
+                lignes << valeurs.join(u'|');
+            }
+            lignes.sort();
+            return lignes;
+        };
+        const TMontantsExecutionBudget lu = module.MontantsExecutionBudget(numeros);
+        const QList<QHash<QString, TMontantsBudget>> attendus = module.MontantsBudgetParCle(
+            {{TCleMontantsBudget::Service, {}, false}, {TCleMontantsBudget::Numero, numeros, true}});
+        EXPECT_EQ(decrire(lu.ParService), decrire(attendus.value(0))) << qPrintable(etablissement);
+        EXPECT_EQ(decrire(lu.ParNumero), decrire(attendus.value(1))) << qPrintable(etablissement);
+        Montant resultat;
+        EXPECT_EQ(lu.CAF, module.CalculerCAFBudgetaire(resultat)) << qPrintable(etablissement);
+        EXPECT_EQ(lu.Resultat, resultat) << qPrintable(etablissement);
+    }
+
     QString etab;
     QString base = QStringLiteral("kelm2016");
     TdmTavoModIB module;
@@ -261,6 +296,7 @@ TEST_F(CalculExecution, LesRecettesNeComptentQueLesOrdresEmisEtNonRejetes) {
     };
     for (const Cas& c : cas)
         EXPECT_EQ(module.MontantRecettes(c.filtre, false), M(c.attendu)) << c.nom;
+    ComparerLectureUnique(etab);
 }
 
 // A receipt of reversal origin 'X' counts under the control only when lower than the receipt it
@@ -283,6 +319,7 @@ TEST_F(CalculExecution, LeControleDesExtournesEcarteLesRecettesDExtourneNonJusti
     EXPECT_EQ(module.MontantRecettes(Service(service), false), M("810")); // 500 + 40 + 150 + 120
     EXPECT_EQ(module.MontantRecettes(Service(service), true), M("660"));  // 500 + 40 + 120
     EXPECT_EQ(module.MontantRecettesExtournees(Service(service)), M("100"));
+    ComparerLectureUnique(etab);
 }
 
 // Cancellations on an issued order: an entered cancellation of 20, a memoir correction of −20 and a
@@ -304,6 +341,7 @@ TEST_F(CalculExecution, LesAnnulationsDeMemeMontantSontToutesComptees) {
     f->Entrer(etab);
 
     EXPECT_EQ(module.MontantAnnulationsRecettes(Service(service)), M("60"));
+    ComparerLectureUnique(etab);
 }
 
 // Liquidations carried by a mandate: 400 less 40 re-imputed, and a re-imputed line of 25: 385. Without
@@ -331,6 +369,7 @@ TEST_F(CalculExecution, LesChargesNeComptentQueLesLiquidationsMandateesNonRejete
     EXPECT_EQ(module.MontantLiquidations(Service(service), true), M("385"));  // 360 + 25
     EXPECT_EQ(module.MontantMandatsExtournes(Service(service)), M("30"));
     EXPECT_EQ(module.MontantReversements(Service(service)), M("45")); // issued or not, never rejected
+    ComparerLectureUnique(etab);
 }
 
 // Receipts 1000, cancellations 100 and reversed receipts 50 on a general service; charges 600, refunds
@@ -366,6 +405,7 @@ TEST_F(CalculExecution, LeResultatDExecutionParServiceEtPourLEtablissement) {
     };
     for (const Cas& c : cas)
         EXPECT_EQ(module.ResultatExecutionBudgetaire(c.service), M(c.attendu)) << c.nom;
+    ComparerLectureUnique(etab);
 }
 
 // The operating section by authorisation: receipts 300 on a 'CAFR' account, 1000 on another, 30
@@ -413,6 +453,16 @@ TEST_F(CalculExecution, LaCapaciteDAutofinancementBudgetaire) {
     EXPECT_EQ(module.CalculerCAFBudgetaire(resultat), M("280"));
     EXPECT_EQ(resultat, M("375"));
     EXPECT_EQ(module.SelectNumerosComptesPlan(2, QStringLiteral("CAFD")).contains(cafd), true);
+    ComparerLectureUnique(etab);
+}
+
+// The same comparison on the demo year's establishments, whose budgets hold every kind of document.
+TEST_F(CalculExecution, LaLectureUniqueDuBudgetDeLAnneeDeDemonstration) {
+    for (const QString& etablissement :
+         {QStringLiteral("0690001A"), QStringLiteral("0690002B"), QStringLiteral("0690004D")}) {
+        f->Entrer(etablissement);
+        ComparerLectureUnique(etablissement);
+    }
 }
 
 // An establishment whose budget accounting is held in its imported budget database: its amounts come
