@@ -42,8 +42,10 @@
 #include "UdmTableauProvisions.h"
 #include "UdmVarStockEnCours.h"
 #include "VariationStock_Saisie.h"
+#include "VisuBordereauGene.h"
 #include "VisuCompteResultat.h"
 #include "VisuConcordance.h"
+#include "VisuEditComplete.h"
 #include "VisuEtatConsommation.h"
 #include "VisuEtatDevSoldeCompte.h"
 #include "VisuEtatDevSoldeCteTitres.h"
@@ -215,6 +217,8 @@ void TMainForm::CreerActions() {
     Brancher("ActionDevChargesChap", &TMainForm::ActionDevChargesChapExecute);
     Brancher("ActionDevProduitsChap", &TMainForm::ActionDevProduitsChapExecute);
     Brancher("ActionEtatModif", &TMainForm::ActionEtatModifExecute);
+    Brancher("ActionBordereauGeneral", &TMainForm::ActionBordereauGeneralExecute);
+    Brancher("ActionEditionComplete", &TMainForm::ActionEditionCompleteExecute);
 
     // Until an establishment is entered, no document action runs.
     TEtatMenus(alActionList).DesactiverDocuments();
@@ -922,6 +926,16 @@ void TMainForm::ActionCompteTresorExecute() {
 void TMainForm::ActionEtatConsoExecute() {
     OuvrirEtatConsommation(QStringLiteral("Etat des consommations"),
                            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionEtatConso")));
+}
+
+void TMainForm::ActionBordereauGeneralExecute() {
+    OuvrirVisuBordereauGene(QStringLiteral("Bordereau Général"),
+                            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionBordereauGeneral")));
+}
+
+void TMainForm::ActionEditionCompleteExecute() {
+    OuvrirVisuEditComplete(QStringLiteral("Edition Complète"),
+                           UtilisateurCourant->NiveauAcces(QStringLiteral("ActionEditionComplete")));
 }
 
 void TMainForm::ActionParamApplicationTAVOExecute() {

@@ -117,6 +117,8 @@ public:
     void ActionPvCaisseExecute();
     void ActionCompteTresorExecute();
     void ActionEtatConsoExecute();
+    void ActionBordereauGeneralExecute();
+    void ActionEditionCompleteExecute();
     void ActionParamApplicationTAVOExecute();
     void ActionParamEtablissementExecute();
     void ActionFeuilletLurvRecettesExecute();

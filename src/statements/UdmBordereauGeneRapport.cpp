@@ -152,7 +152,7 @@ TRapport& TdmBordereauGene::ConstruireCouverture(TSousRapport& sousRapport) {
     detail.hauteur = mm(110);
     pplExerciceCouverture = Etiquette(detail, QStringLiteral("pplExerciceCouverture"), 0, mm(30), QString(),
                                       LargeurTableau, Police(20, true), Qt::AlignHCenter);
-    Etiquette(detail, QStringLiteral("pplPresentePar"), 0, mm(60), QStringLiteral("PRESENTE PAR :"),
+    Etiquette(detail, QStringLiteral("pplBGPresentePar"), 0, mm(60), QStringLiteral("PRESENTE PAR :"),
               LargeurTableau, Police(14), Qt::AlignHCenter);
     pplOrdonnateur = Etiquette(detail, QStringLiteral("pplOrdonnateur"), 0, mm(78), QString(), LargeurTableau,
                                Police(14), Qt::AlignHCenter);

@@ -370,7 +370,9 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionEtatModif"),
                                      QStringLiteral("ActionPvCaisse"),
                                      QStringLiteral("ActionCompteTresor"),
-                                     QStringLiteral("ActionEtatConso")};
+                                     QStringLiteral("ActionEtatConso"),
+                                     QStringLiteral("ActionBordereauGeneral"),
+                                     QStringLiteral("ActionEditionComplete")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);

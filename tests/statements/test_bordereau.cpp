@@ -328,7 +328,7 @@ TEST_F(Bordereau, LesTitresSuiventLaSection) {
         const auto montre = [&l, page](const QString& nom) { return Texte(l, nom, page) != u"masqué"_s; };
         const QString titre = Titre(l, page);
         QString section = u"?"_s;
-        if (montre(u"pplPresentePar"_s))
+        if (montre(u"pplBGPresentePar"_s))
             section = titre.isEmpty() ? u"couverture"_s : u"couverture titrée"_s;
         else if (montre(u"ppDBListeNUMERO"_s))
             section = titre == TitreListe ? u"liste"_s : titre;
