@@ -3,6 +3,7 @@
 #include "ChampsRequete.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
+#include "UdmCalculVariation.h"
 #include "UdmEditionComplete.h"
 #include "UdmFeuilletSignatures.h"
 #include "UdmMain.h"
@@ -127,9 +128,15 @@ void TdmEdition::ControlerPiece(const QString& numero, bool& bloquant, QString& 
         if (!InventairesConformes()) {
             observation = QStringLiteral("Vous devez saisir les justifications d'inventaire");
             bloquant = true;
-        } else if (SoldeClasse3().arrondi(0) > TotalInventaires()) {
+        } else if (SoldeClasse3() > TotalInventaires()) {
             observation = QStringLiteral("Vous devez saisir les justifications d'inventaire");
         }
+    } else if (numero == QLatin1String("12")) {
+        TdmCalculVariation calcul;
+        std::unique_ptr<TTableVariations> table;
+        TListeReportC6 liste;
+        if (!calcul.CalculerVariations(table, liste) && table && !calcul.ControlerVariationsSaisies(*table))
+            observation = MsgInegalitesStocks;
     } else if (numero == QLatin1String("15") || numero == QLatin1String("16")) {
         if (etab.AgenceId != etab.Id)
             return;

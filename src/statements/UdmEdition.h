@@ -34,7 +34,7 @@ public:
     // rights; each marked document is then deselected and shown as printed. A failure is reported and
     // rolled back; the list is left as it was.
     void MajFlagEditePiece();
-    bool ExisteImmobilisations();
+    static bool ExisteImmobilisations();
 
     QList<TEditComplete>& Liste() { return m_liste; }
     // The selection rules of the list: toggles document `index`, then applies the rules of the fixed-asset

@@ -46,6 +46,8 @@ struct TDocumentEdition {
 // joins the edition by one entry of this table (UdmEditionCompleteDocuments.cpp).
 const std::vector<TDocumentEdition>& DocumentsEdition();
 bool DocumentEditable(const QString& numero);
+// The fixed-asset table, empty or filled as chosen (UdmEditionCompleteImmobilisations.cpp).
+TSectionEdition PreparerTableauImmobilisations(TContexteEdition& contexte);
 
 // One complete edition of the documents selected in the list: each prepares its report, the reports are
 // chained in the fixed order into one landscape report "VZ-Edition complete" whose page numbers run on;

@@ -18,10 +18,12 @@
 #include "UdmEtatDevSoldeCompte.h"
 #include "UdmEtatDevSoldeCompteTitre.h"
 #include "UdmFeuilletSignatures.h"
+#include "UdmInventaireAppro.h"
 #include "UdmMain.h"
 #include "UdmPVRemiseService.h"
 #include "UdmRapportChefEtablis.h"
 #include "UdmTableauProvisions.h"
+#include "UdmVarStockEnCours.h"
 
 #include <QDate>
 
@@ -102,6 +104,27 @@ TSectionEdition Couverture(bool chefEtablissement) {
     auto module = std::make_unique<TdmRapportChefEtablis>();
     module->ChefEtablissement = chefEtablissement;
     module->Initialiser(false);
+    return Section(std::move(module));
+}
+
+TSectionEdition InventaireAppro(TContexteEdition&) {
+    auto module = std::make_unique<TdmInventaireAPPRO>();
+    module->Imprimer(true);
+    module->pprDocumentBeforePrint();
+    return Section(std::move(module));
+}
+
+// The variations entered by hand stand where the computed ones do not balance; nothing is stored.
+TSectionEdition VariationStocks(TContexteEdition&) {
+    TdmCalculVariation calcul;
+    std::unique_ptr<TTableVariations> table;
+    TListeReportC6 liste;
+    if (!calcul.CalculerVariations(table, liste) && table) {
+        calcul.ControlerVariationsSaisies(*table);
+        TdmVarStockEnCours::EnregistrerVariations(false, *table, liste);
+    }
+    auto module = std::make_unique<TdmVarStockEnCours>();
+    module->Initialiser(false, liste);
     return Section(std::move(module));
 }
 
@@ -188,6 +211,9 @@ const std::vector<TDocumentEdition>& DocumentsEdition() {
         {{QStringLiteral("8")}, BalanceValIna},
         {{QStringLiteral("9")}, [](TContexteEdition&) { return Couverture(true); }},
         {{QStringLiteral("9BIS")}, [](TContexteEdition&) { return Couverture(false); }},
+        {{QStringLiteral("10")}, PreparerTableauImmobilisations},
+        {{QStringLiteral("11")}, InventaireAppro},
+        {{QStringLiteral("12")}, VariationStocks},
         {{QStringLiteral("13")}, Provisions},
         {{QStringLiteral("14")}, AnalyseFinanciere},
         {{QStringLiteral("17")}, Concordance},

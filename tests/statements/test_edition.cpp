@@ -186,6 +186,37 @@ TEST_F(Edition, ObservationsDePreparation) {
     }
 }
 
+// The stock documents on the demo year: the agency's 322 is not justified (blocking); the college's stock
+// variation does not balance and nothing entered makes it (informative).
+TEST_F(Edition, ObservationsDesStocksDeLaDemo) {
+    const struct {
+        const char* etab;
+        const char* numero;
+        const char* observation;
+        bool bloquant;
+    } cas[] = {
+        {"0690001A", "11", "Vous devez saisir les justifications d'inventaire", true},
+        {"0690003C", "11", "", false},
+        {"0690001A", "12", "", false},
+        {"0690003C", "12", "Inégalités constatées. Vous pouvez saisir manuellement les variations de stock.",
+         false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.etab) + " " + c.numero);
+        f.Entrer(QString::fromLatin1(c.etab));
+        // The college keeps its budget accounting in its imported database.
+        if (EtablissementCourant->ComptaBud == u'N') {
+            ASSERT_TRUE(f.Session().ConnecterBaseLurv());
+        }
+        TdmEdition edition;
+        bool bloquant = !c.bloquant;
+        QString observation;
+        edition.ControlerPiece(QString::fromLatin1(c.numero), bloquant, observation);
+        EXPECT_EQ(observation, QString::fromUtf8(c.observation));
+        EXPECT_EQ(bloquant, c.bloquant);
+    }
+}
+
 // The list: every document offered in its order, a blocked one not selectable (empty, or "Non" for the
 // inventory), a printed ready one offered deselected, a document the edition cannot print yet listed as
 // not available; then the selection rules.
@@ -206,7 +237,8 @@ TEST_F(Edition, ListeEtReglesDeSelection) {
     EXPECT_EQ(provisions.DejaEdite, u"Oui"_s);
     EXPECT_TRUE(provisions.Selectionnable);
     EXPECT_EQ(Piece(edition, u"9"_s).Selection, u"Oui"_s);
-    for (const QString& numero : DocumentsEdition().empty() ? QStringList() : QStringList{u"12"_s}) {
+    // A document whose module the edition does not drive is offered by nothing.
+    for (const QString& numero : {u"15"_s, u"16"_s, u"20"_s}) {
         if (DocumentEditable(numero))
             continue;
         EXPECT_EQ(Piece(edition, numero).Observation, Indisponible);
@@ -262,9 +294,9 @@ TEST_F(Edition, ListeEtReglesDeSelection) {
 TEST_F(Edition, RapportCombineEtMarques) {
     Ordanel(u"SOLDE6_7 = 'O'"_s);
     Signatures();
-    const QStringList choisis{u"1"_s, u"2"_s, u"9"_s, u"9BIS"_s, u"13"_s, u"21"_s, u"24"_s};
-    const QStringList numeros{u"1"_s, u"2"_s, u"9"_s, u"9BIS"_s, u"13"_s, u"21"_s, u"22"_s, u"24"_s};
-    const QString aucune = u"1:N 2:N 9:N 9BIS:N 13:N 21:N 22:N 24:N"_s;
+    const QStringList choisis{u"1"_s, u"2"_s, u"9"_s, u"9BIS"_s, u"10"_s, u"13"_s, u"21"_s, u"24"_s};
+    const QStringList numeros{u"1"_s, u"2"_s, u"9"_s, u"9BIS"_s, u"10"_s, u"13"_s, u"21"_s, u"22"_s, u"24"_s};
+    const QString aucune = u"1:N 2:N 9:N 9BIS:N 10:N 13:N 21:N 22:N 24:N"_s;
 
     {
         EnregistreurMessages messages;
@@ -272,11 +304,16 @@ TEST_F(Edition, RapportCombineEtMarques) {
         edition.RemplirGrille(false);
         Choisir(edition, choisis);
         EXPECT_EQ(Piece(edition, u"22"_s).Selection, u"Oui"_s);
-        TEditionComplete complete(edition, {1, false});
+        // The filled fixed-asset table asked without any fixed-asset account adds no section either.
+        TEditionComplete complete(edition, {1, true});
         complete.Preparer();
         EXPECT_EQ(complete.NombreSections(), 6);
-        EXPECT_EQ(messages.textes().join(u'|'), u"Pas de balance disponible : aucun compte n'a travaillé."_s);
+        EXPECT_EQ(
+            messages.textes().join(u'|'),
+            u"Pas de balance disponible : aucun compte n'a travaillé.|Tableau des immobilisations : aucun "
+            u"compte n'a travaillé. Demandez un document vide."_s);
         EXPECT_EQ(Piece(edition, u"2"_s).Selection, u"Non"_s);
+        EXPECT_EQ(Piece(edition, u"10"_s).Selection, u"Non"_s);
         EXPECT_EQ(complete.Rapport().nomDocument, u"VZ-Edition complete"_s);
         const TDocumentRapport document = complete.Rapport().generer();
         const QList<LigneLue> l = LignesDocument(document);
@@ -315,9 +352,9 @@ TEST_F(Edition, RapportCombineEtMarques) {
         const char* marques;
     };
     const Cas cas[] = {
-        {"aperçu seul", 1, false, "1:N 2:N 9:N 9BIS:N 13:N 21:N 22:N 24:N"},
-        {"lecteur", 2, true, "1:N 2:N 9:N 9BIS:N 13:N 21:N 22:N 24:N"},
-        {"droits complets", 1, true, "1:O 2:N 9:O 9BIS:O 13:O 21:O 22:O 24:O"},
+        {"aperçu seul", 1, false, "1:N 2:N 9:N 9BIS:N 10:N 13:N 21:N 22:N 24:N"},
+        {"lecteur", 2, true, "1:N 2:N 9:N 9BIS:N 10:N 13:N 21:N 22:N 24:N"},
+        {"droits complets", 1, true, "1:O 2:N 9:O 9BIS:O 10:O 13:O 21:O 22:O 24:O"},
     };
     TInstallationImprimante imprimante;
     for (const Cas& c : cas) {
