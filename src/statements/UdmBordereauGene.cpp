@@ -176,14 +176,14 @@ void TdmBordereauGene::CompterDepenses() {
                             " JOIN IMPUTATIONS I ON I.IMPUTATION_ID = LI.IMPUTATION_ID") +
                  ServicesEtab + QStringLiteral(" WHERE LI.REIMPUTATION_ID IS NULL) X GROUP BY X.SERVICE_ID"),
              m_depenses, TDonneesReport::Ordres, TDonneesReport::PiecesOrdres);
-    // A reversal order counts once however many lines it has in the service; a line not yet ordered
-    // counts by itself.
+    // A reversal order counts once however many lines it has in the service, with the attachments of all
+    // its lines; a line not yet ordered counts by itself.
     Repartir(
         *this,
         QStringLiteral("SELECT X.SERVICE_ID, COUNT(*), COALESCE(SUM(X.NB_PIECES), 0) FROM ("
                        "SELECT I.SERVICE_ID,"
                        " COALESCE(R.ORDRE_REVERSEMENT_ID, -R.REVERSEMENT_ID) AS ORDRE,"
-                       " MAX(COALESCE(R.NB_PIECES_MODIFIE, 0)) AS NB_PIECES"
+                       " SUM(COALESCE(R.NB_PIECES_MODIFIE, 0)) AS NB_PIECES"
                        " FROM REVERSEMENTS R JOIN IMPUTATIONS I ON I.IMPUTATION_ID = R.IMPUTATION_ID") +
             ServicesEtab +
             QStringLiteral(" WHERE R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID GROUP BY I.SERVICE_ID, ORDRE) X"

@@ -72,7 +72,7 @@ QString LigneService(const LigneLue& ligne, const QString& prefixe) {
 // An establishment of the test's own whose supporting documents are counted by hand:
 // - expenses, service "DA" (type 'G'): mandates 1 (3 attachments, two lines in the service) and 2 (2
 //   attachments), one re-imputation counted and one budgetary left out, one reversal order of two lines
-//   (4 attachments): 2 1 5 8 1 4 5; service "DB" (type 'I') without any order: all zeros; journal
+//   (4 and 1 attachments): 2 1 5 8 1 5 6; service "DB" (type 'I') without any order: all zeros; journal
 //   bordereaux: mandates no 3, reversals no 2;
 // - receipts, service "RA" (type 'G'): receipt order 1 (2 attachments) reached both by an entry and by a
 //   memo, order 2 (1 attachment) by an external invoice, a reduction order (1 attachment): 2 0 3 5 1 1 2;
@@ -164,12 +164,12 @@ protected:
         f.Inserer(u"ORDRES_REVERSEMENT"_s, {{u"ORDRE_REVERSEMENT_ID"_s, ordre},
                                             {u"BORDEREAU_ID"_s, BordereauJournal("RV", 2)},
                                             {u"NUMERO"_s, 1}});
-        for (int ligne = 0; ligne < 2; ++ligne)
+        for (const int pieces : {4, 1})
             f.Inserer(u"REVERSEMENTS"_s, {{u"REVERSEMENT_ID"_s, FixtureComptable::NouvelId()},
                                           {u"ORDRE_REVERSEMENT_ID"_s, ordre},
                                           {u"IMPUTATION_ID"_s, imputation},
                                           {u"ETABLISSEMENT_ID"_s, etab},
-                                          {u"NB_PIECES_MODIFIE"_s, 4}});
+                                          {u"NB_PIECES_MODIFIE"_s, pieces}});
     }
     int OrdreRecettes(int numero, int pieces) {
         const int id = FixtureComptable::NouvelId();
@@ -267,7 +267,7 @@ TEST_F(Bordereau, ExemplaireDuJugeCompteChaquePieceUneFois) {
         if (ligne.Montre(u"ppRecDBCODE"_s))
             recettes << LigneService(ligne, u"ppRec"_s);
     }
-    EXPECT_EQ(depenses.join(u" | "_s), u"DA 2 1 5 8 1 4 5 | DB 0 0 0 0 0 0 0"_s);
+    EXPECT_EQ(depenses.join(u" | "_s), u"DA 2 1 5 8 1 5 6 | DB 0 0 0 0 0 0 0"_s);
     EXPECT_EQ(recettes.join(u" | "_s), u"RA 2 0 3 5 1 1 2"_s);
     // The operating section's heading, then the capital operations'.
     QStringList sections;
@@ -287,16 +287,16 @@ TEST_F(Bordereau, ExemplaireDuJugeCompteChaquePieceUneFois) {
     EXPECT_EQ(total(u"ppDepTotal03"_s) + u' ' + total(u"ppDepTotal13"_s) + u' ' + total(u"ppDepTotal23"_s),
               u"8 3 11"_s);
     EXPECT_EQ(total(u"ppDepTotal06"_s) + u' ' + total(u"ppDepTotal16"_s) + u' ' + total(u"ppDepTotal26"_s),
-              u"5 2 7"_s);
+              u"6 2 8"_s);
     EXPECT_EQ(total(u"ppRecTotal23"_s) + u' ' + total(u"ppRecTotal26"_s), u"10 3"_s);
     EXPECT_EQ(total(u"ppOpDBNUMERO"_s).left(4) + u' ' + total(u"ppOpDBORDRES"_s) + u' ' +
                   total(u"ppOpDBPIECES"_s) + u' ' + total(u"ppOpDBTOTAL"_s),
               u"4718 2 3 5"_s);
     EXPECT_EQ(total(u"ppOpBordereaux"_s) + u' ' + total(u"ppOpTotalGeneral"_s), u"4 9"_s);
-    // General pieces 25 documents (24 at 1, the schedule at 2), expenses 18, receipts 13, payments 9.
+    // General pieces 25 documents (24 at 1, the schedule at 2), expenses 19, receipts 13, payments 9.
     EXPECT_EQ(total(u"ppRecap0"_s) + u' ' + total(u"ppRecap1"_s) + u' ' + total(u"ppRecap2"_s) + u' ' +
                   total(u"ppRecap3"_s) + u' ' + total(u"ppRecap4"_s),
-              u"26 18 13 9 66"_s);
+              u"26 19 13 9 67"_s);
     // Judge's copy: the schedule's own row with its count, the judge's comment.
     const LigneLue premier = LigneOu(l, u"ppDBListeNUMERO"_s, u"1"_s);
     EXPECT_EQ(premier.Texte(u"ppmDesignation"_s), u"Bordereau général des pièces"_s);
