@@ -71,3 +71,6 @@ void genererSignatures(Annee& annee);
 // operations of the agency's deposit account, the lodgings declared and their consumptions (a college
 // leaves one to enter).
 void genererAnnexesSaisies(Annee& annee);
+// The complete edition: attachment counts and some documents already printed on the annex budget and on
+// the college 0690003C.
+void genererEditionComplete(Annee& annee);

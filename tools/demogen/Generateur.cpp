@@ -34,6 +34,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererDeveloppementsSoldes(annee);
     genererSignatures(annee);
     genererAnnexesSaisies(annee);
+    genererEditionComplete(annee);
     annee.grandLivre.terminer();
 
     // GEN_ID() goes on after the highest identifier of the demo.
