@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int AideBordereauGene = 5;
+constexpr int AideBordereauGene = 50;
 constexpr int ColonneEtiree = TListeBordereau::ColLibelle;
 
 void Avertir(const QString& texte) {

@@ -18,9 +18,10 @@ const QString Pages = QStringLiteral(ORDANEL_PAGES_AIDE);
 // establishment settings, the academic upload and its wizard's pages, the exit balances), every link of
 // every page leading to a page that exists, French and UTF-8.
 TEST(AideLivree, UnePageParEcranEtDesLiensQuiAboutissent) {
-    for (const int contexte : {1,   2,   3,   11,  17,  25,  27,  29,  102,  111,  112,  181,  182,  191,
-                               192, 245, 261, 271, 292, 293, 294, 296, 297,  300,  321,  322,  375,  376,
-                               401, 411, 446, 447, 911, 912, 913, 921, 1021, 1811, 1812, 1821, 1911, 1912})
+    for (const int contexte :
+         {1,   2,   3,   11,  17,  24,  25,  27,  29,  50,   51,   52,   102,  111,  112, 181,
+          182, 191, 192, 241, 245, 261, 271, 292, 293, 294,  296,  297,  300,  321,  322, 375,
+          376, 401, 411, 446, 447, 911, 912, 913, 921, 1021, 1811, 1812, 1821, 1911, 1912})
         EXPECT_TRUE(QFile::exists(Pages + QString::number(contexte) + QStringLiteral(".html"))) << contexte;
     const QStringList pages = QDir(Pages).entryList({QStringLiteral("*.html")});
     ASSERT_TRUE(pages.contains(QStringLiteral("index.html")));
