@@ -96,7 +96,6 @@ void TdmBordereauGene::ChargerDocuments() {
 
 void TdmBordereauGene::ChargerServices(const QString& utilisation, std::vector<TDonneesReport>& lignes) {
     lignes.clear();
-    LectureFraiche();
     TParametresSql parametres = ParametresEtab();
     parametres.insert(QStringLiteral(":UTILISATION"), utilisation);
     const auto requete = OuvrirRequeteBudget(
@@ -130,7 +129,6 @@ namespace {
 // Runs a count grouped by service (SERVICE_ID, then one or two counts) into the rows' columns.
 void Repartir(const TdmTavoModIB& module, const QString& sql, std::vector<TDonneesReport>& lignes,
               int colonneNombre, int colonneSomme) {
-    LectureFraiche();
     const auto requete = module.OuvrirRequeteBudget(sql, ParametresEtab());
     while (TdmModeleModule::Suivant(*requete)) {
         const int service = requete->value(0).toInt();
@@ -248,7 +246,6 @@ void TdmBordereauGene::CompterRecettes() {
 
 void TdmBordereauGene::ChargerOrdresPaiement() {
     m_ordresPaiement.clear();
-    LectureFraiche();
     QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
     // An account of both link functions is one account.
     TdmModeleModule::Executer(
@@ -273,7 +270,6 @@ void TdmBordereauGene::ChargerOrdresPaiement() {
 }
 
 void TdmBordereauGene::ChargerBordereaux() {
-    LectureFraiche();
     const auto budget = OuvrirRequeteBudget(
         QStringLiteral(
             "SELECT (SELECT MAX(B.NUMERO) FROM BORDEREAUX B JOIN MANDATS M ON M.BORDEREAU_ID = B.BORDEREAU_ID"
@@ -342,7 +338,8 @@ int TdmBordereauGene::PiecesOrdresPaiement() const {
 }
 
 void TdmBordereauGene::Initialiser(int destinataire, bool preparer) {
-    // The document prints what is stored now, also when the list window has been open a while.
+    // The document prints what is stored now, also when the list window has been open a while; the fresh
+    // read of the list serves the counts that follow, each a statement outside any transaction.
     RemplirGrille();
     ChargerDocuments();
     m_juge = destinataire != 0;
