@@ -1,6 +1,7 @@
 #include "../report/support/ImprimanteEnregistreuse.h"
 #include "CEdit.h"
 #include "DetailEditComplete.h"
+#include "DraltStringGrid.h"
 #include "EnregistreurJournal.h"
 #include "EnregistreurMessages.h"
 #include "FixtureComptable.h"
@@ -9,6 +10,8 @@
 #include "UUtils.h"
 #include "UdmEdition.h"
 #include "UdmEditionComplete.h"
+#include "VisuEditComplete.h"
+#include "support/CadreMdi.h"
 #include "support/DocumentLu.h"
 
 #include <ApercuRapport.h>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
@@ -411,6 +415,36 @@ TEST_F(Edition, UnApercuSeulRetireLesFichiersDesPiecesJamaisImprimees) {
     // "4" was printed before: its file stays.
     EXPECT_EQ(QDir(dossier).entryList(QDir::Files, QDir::Name).join(u' '),
               u"FVZAC21.DBF FVZAC3.DBF FVZAC31.DBF"_s);
+    EXPECT_TRUE(messages.textes().isEmpty()) << messages.textes().join(u'|').toStdString();
+}
+
+// The list window: one row per document under the titles, the selection toggled on the current row (a
+// blocked one stays as it is), "Editer" offered while some row reads "Oui".
+TEST_F(Edition, FenetreDeLaListe) {
+    CadreMdi cadre;
+    EnregistreurMessages messages;
+    OuvrirVisuEditComplete(u"Edition Complète"_s, fmReadWrite);
+    auto* fenetre = ChercherVisu<TfrmVisuEditComplete>();
+    ASSERT_NE(fenetre, nullptr);
+    TDraltStringGrid& grille = *fenetre->sgControleSelection;
+    EXPECT_EQ(grille.RowCount(), 25);
+    EXPECT_EQ(grille.Cells(0, 0), u" Id"_s);
+    EXPECT_EQ(grille.Cells(2, 1), u"Bordereau général des pièces"_s);
+    EXPECT_EQ(grille.Cells(1, 1), u"Oui"_s);
+    EXPECT_EQ(grille.Cells(1, 2), QString());
+    EXPECT_EQ(grille.Cells(4, 2), u"Vous devez effectuer le solde des classes 6 et 7."_s);
+    EXPECT_TRUE(fenetre->ActionImprimer->isEnabled());
+    grille.FocusCell(1, 1);
+    fenetre->ActionSelectionner->trigger();
+    EXPECT_EQ(grille.Cells(1, 1), u"Non"_s);
+    grille.FocusCell(1, 2);
+    fenetre->ActionSelectionner->trigger();
+    EXPECT_EQ(grille.Cells(1, 2), QString());
+    fenetre->ActionDeSelectionnerTout->trigger();
+    EXPECT_FALSE(fenetre->ActionImprimer->isEnabled());
+    fenetre->ActionSelectionnerTout->trigger();
+    EXPECT_TRUE(fenetre->ActionImprimer->isEnabled());
+    EXPECT_EQ(grille.Cells(1, 1), u"Oui"_s);
     EXPECT_TRUE(messages.textes().isEmpty()) << messages.textes().join(u'|').toStdString();
 }
 

@@ -10,13 +10,13 @@ const struct {
     int nombre;
 } PiecesJointes[] = {{3, 2}, {4, 3}, {5, 3}, {6, 2}, {8, 2}, {13, 4}, {16, 2}, {20, 5}, {21, 1}, {26, 2}};
 
-// Documents already printed one by one before the complete edition: the annex budget's income statement,
-// head's cover and provisions statement; the college's developments of charges and products and its
-// provisions statement.
+// Documents already printed one by one before the complete edition: the annex budget's balance of inactive
+// values, head's cover and provisions statement; the college's developments of charges and products and
+// its provisions statement.
 const struct {
     const char* etablissement;
     int pieces[3];
-} Imprimees[] = {{"0690004D", {7, 10, 15}}, {"0690003C", {4, 5, 15}}};
+} Imprimees[] = {{"0690004D", {9, 10, 15}}, {"0690003C", {4, 5, 15}}};
 
 } // namespace
 
