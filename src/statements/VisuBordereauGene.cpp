@@ -54,7 +54,7 @@ void TfrmVisuBordereauGene::RefreshData() {
         const char* titre;
         int largeur;
     } colonnes[] = {
-        {"Document_Id", 0}, {"Document", 630}, {"Nb de pièces jointes", 120}, {"Numero_Document", 0}};
+        {"Document_Id", 0}, {"Document", 630}, {"Nb de pièces jointes", 140}, {"Numero_Document", 0}};
     for (int i = 0; i < 4; ++i) {
         liste->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(colonnes[i].titre));
         liste->setHeaderData(i, Qt::Horizontal, QVariant::fromValue(Qt::AlignCenter), Qt::TextAlignmentRole);
