@@ -14,12 +14,15 @@
 #include "UdmBordereauGene.h"
 #include "UdmCompteResultat.h"
 #include "UdmConcordance.h"
+#include "UdmDevCCPTresorEtFarpi.h"
 #include "UdmElemAnalyseFinanciere.h"
+#include "UdmEtatConso.h"
 #include "UdmEtatDevSoldeCompte.h"
 #include "UdmEtatDevSoldeCompteTitre.h"
 #include "UdmFeuilletSignatures.h"
 #include "UdmInventaireAppro.h"
 #include "UdmMain.h"
+#include "UdmPVCaisse.h"
 #include "UdmPVRemiseService.h"
 #include "UdmRapportChefEtablis.h"
 #include "UdmTableauProvisions.h"
@@ -150,6 +153,26 @@ TSectionEdition AnalyseFinanciere(TContexteEdition&) {
     return Section(std::move(module));
 }
 
+// The agency's count that does not equal its cash prepares nothing.
+TSectionEdition PVCaisse(TContexteEdition&) {
+    auto module = std::make_unique<TdmPVCaisse>();
+    if (!module->Initialiser(false))
+        return SansSection(std::move(module));
+    return Section(std::move(module));
+}
+
+TSectionEdition DevCompteTresor(TContexteEdition&) {
+    auto module = std::make_unique<TdmDevCCPTresorEtFarpi>(nullptr, QStringLiteral("Trésor"));
+    module->Imprimer(false);
+    return Section(std::move(module));
+}
+
+TSectionEdition EtatConso(TContexteEdition&) {
+    auto module = std::make_unique<TdmEtatConso>();
+    module->Imprimer(false);
+    return Section(std::move(module));
+}
+
 TSectionEdition Concordance(TContexteEdition&) {
     auto module = std::make_unique<TdmConcordance>();
     if (!module->EditerConcordance(false, EtablissementCourant->Id))
@@ -216,9 +239,12 @@ const std::vector<TDocumentEdition>& DocumentsEdition() {
         {{QStringLiteral("12")}, VariationStocks},
         {{QStringLiteral("13")}, Provisions},
         {{QStringLiteral("14")}, AnalyseFinanciere},
+        {{QStringLiteral("15")}, PVCaisse},
+        {{QStringLiteral("16")}, DevCompteTresor},
         {{QStringLiteral("17")}, Concordance},
         {{QStringLiteral("18")}, DevSoldeCompte},
         {{QStringLiteral("19")}, DevSoldeCompteTitre},
+        {{QStringLiteral("20")}, EtatConso},
         {{QStringLiteral("21"), QStringLiteral("22")}, RemiseService},
         // Printed by nothing, marked with the others after a print.
         {{QStringLiteral("23")}, nullptr},

@@ -38,8 +38,6 @@ namespace {
 
 using TEtat = TResultatImpression::TEtat;
 
-const QString Indisponible = u"Cet écran n'est pas encore disponible dans cette version."_s;
-
 // An establishment of the test's own, its own agency, with its year-end account; users 1 (full rights)
 // and 2 (read-only) reach it.
 class Edition : public TestAvecBase {
@@ -174,6 +172,15 @@ TEST_F(Edition, ObservationsDePreparation) {
          },
          "Vous devez saisir le montant du cautionnement si son montant est nul", true},
         {"signatures complètes", "24", [](Edition& e) { e.Signatures(); }, "", false},
+        {"agence sans PV de caisse", "15", nullptr, "Vous devez saisir le PV de caisse.", true},
+        {"établissement rattaché", "15",
+         [](Edition& e) {
+             e.f.Executer(u"UPDATE ETABLISSEMENTS SET AGENCE_ID = '0690001A' WHERE ETABLISSEMENT_ID = :E"_s,
+                          {{u"E"_s, e.etab}});
+             e.f.Entrer(e.etab);
+         },
+         "", false},
+        {"logements sans déclaration", "20", nullptr, "", false},
         {"document sans contrôle", "13", nullptr, "", false},
     };
     for (const Cas& c : cas) {
@@ -241,13 +248,9 @@ TEST_F(Edition, ListeEtReglesDeSelection) {
     EXPECT_EQ(provisions.DejaEdite, u"Oui"_s);
     EXPECT_TRUE(provisions.Selectionnable);
     EXPECT_EQ(Piece(edition, u"9"_s).Selection, u"Oui"_s);
-    // A document whose module the edition does not drive is offered by nothing.
-    for (const QString& numero : {u"15"_s, u"16"_s, u"20"_s}) {
-        if (DocumentEditable(numero))
-            continue;
-        EXPECT_EQ(Piece(edition, numero).Observation, Indisponible);
-        EXPECT_FALSE(Piece(edition, numero).Selectionnable);
-    }
+    // The edition prints every document of the installation.
+    for (const TEditComplete& piece : edition.Liste())
+        EXPECT_TRUE(DocumentEditable(piece.Numero)) << piece.Numero.toStdString();
     EXPECT_FALSE(edition.Basculer(1)); // "2" is blocked
     EXPECT_TRUE(edition.EditionPossible());
 
@@ -298,9 +301,11 @@ TEST_F(Edition, ListeEtReglesDeSelection) {
 TEST_F(Edition, RapportCombineEtMarques) {
     Ordanel(u"SOLDE6_7 = 'O'"_s);
     Signatures();
-    const QStringList choisis{u"1"_s, u"2"_s, u"9"_s, u"9BIS"_s, u"10"_s, u"13"_s, u"21"_s, u"24"_s};
-    const QStringList numeros{u"1"_s, u"2"_s, u"9"_s, u"9BIS"_s, u"10"_s, u"13"_s, u"21"_s, u"22"_s, u"24"_s};
-    const QString aucune = u"1:N 2:N 9:N 9BIS:N 10:N 13:N 21:N 22:N 24:N"_s;
+    const QStringList choisis{u"1"_s,  u"2"_s,  u"9"_s,  u"9BIS"_s, u"10"_s,
+                              u"13"_s, u"16"_s, u"20"_s, u"21"_s,   u"24"_s};
+    const QStringList numeros{u"1"_s,  u"2"_s,  u"9"_s,  u"9BIS"_s, u"10"_s, u"13"_s,
+                              u"16"_s, u"20"_s, u"21"_s, u"22"_s,   u"24"_s};
+    const QString aucune = u"1:N 2:N 9:N 9BIS:N 10:N 13:N 16:N 20:N 21:N 22:N 24:N"_s;
 
     {
         EnregistreurMessages messages;
@@ -311,7 +316,7 @@ TEST_F(Edition, RapportCombineEtMarques) {
         // The filled fixed-asset table asked without any fixed-asset account adds no section either.
         TEditionComplete complete(edition, {1, true});
         complete.Preparer();
-        EXPECT_EQ(complete.NombreSections(), 6);
+        EXPECT_EQ(complete.NombreSections(), 8);
         EXPECT_EQ(
             messages.textes().join(u'|'),
             u"Pas de balance disponible : aucun compte n'a travaillé.|Tableau des immobilisations : aucun "
@@ -345,7 +350,7 @@ TEST_F(Edition, RapportCombineEtMarques) {
                 precedente = piece;
             EXPECT_EQ(document.pages.at(page - 1).numero, page);
         }
-        EXPECT_EQ(pieces.join(u", "_s).toStdString(), "1 (couverture), 1, couverture, 13, 23, 24");
+        EXPECT_EQ(pieces.join(u", "_s).toStdString(), "1 (couverture), 1, couverture, 13, 16, 20, 23, 24");
         EXPECT_EQ(document.pages.first().format.orientation, QPageLayout::Landscape);
     }
 
@@ -356,9 +361,9 @@ TEST_F(Edition, RapportCombineEtMarques) {
         const char* marques;
     };
     const Cas cas[] = {
-        {"aperçu seul", 1, false, "1:N 2:N 9:N 9BIS:N 10:N 13:N 21:N 22:N 24:N"},
-        {"lecteur", 2, true, "1:N 2:N 9:N 9BIS:N 10:N 13:N 21:N 22:N 24:N"},
-        {"droits complets", 1, true, "1:O 2:N 9:O 9BIS:O 10:O 13:O 21:O 22:O 24:O"},
+        {"aperçu seul", 1, false, "1:N 2:N 9:N 9BIS:N 10:N 13:N 16:N 20:N 21:N 22:N 24:N"},
+        {"lecteur", 2, true, "1:N 2:N 9:N 9BIS:N 10:N 13:N 16:N 20:N 21:N 22:N 24:N"},
+        {"droits complets", 1, true, "1:O 2:N 9:O 9BIS:O 10:O 13:O 16:O 20:O 21:O 22:O 24:O"},
     };
     TInstallationImprimante imprimante;
     for (const Cas& c : cas) {
