@@ -25,7 +25,9 @@ void LectureFraiche() {
     dmMain->RollbackTrans();
 }
 
-// The services of the establishment that a count concerns.
+// The services of the establishment, for the counts whose rows carry no establishment of their own (the
+// establishment's liquidations and reversals restrict the others, and a count of another establishment's
+// service finds no row of the page).
 const QString ServicesEtab =
     QStringLiteral(" JOIN SERVICES S ON S.SERVICE_ID = I.SERVICE_ID"
                    " JOIN SERVICES_REFERENCES SR ON SR.SERVICE_REFERENCE_ID = S.SERVICE_REFERENCE_ID"
@@ -171,22 +173,20 @@ void TdmBordereauGene::CompterDepenses() {
                             " JOIN LIQUIDATIONS L ON L.LIQUIDATION_ID = LI.LIQUIDATION_ID"
                             " AND L.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
                             " JOIN MANDATS M ON M.MANDAT_ID = L.MANDAT_ID"
-                            " JOIN IMPUTATIONS I ON I.IMPUTATION_ID = LI.IMPUTATION_ID") +
-                 ServicesEtab + QStringLiteral(" WHERE LI.REIMPUTATION_ID IS NULL) X GROUP BY X.SERVICE_ID"),
+                            " JOIN IMPUTATIONS I ON I.IMPUTATION_ID = LI.IMPUTATION_ID"
+                            " WHERE LI.REIMPUTATION_ID IS NULL) X GROUP BY X.SERVICE_ID"),
              m_depenses, TDonneesReport::Ordres, TDonneesReport::PiecesOrdres);
     // A reversal order counts once however many lines it has in the service, with the attachments of all
     // its lines; a line not yet ordered counts by itself.
-    Repartir(
-        *this,
-        QStringLiteral("SELECT X.SERVICE_ID, COUNT(*), COALESCE(SUM(X.NB_PIECES), 0) FROM ("
-                       "SELECT I.SERVICE_ID,"
-                       " COALESCE(R.ORDRE_REVERSEMENT_ID, -R.REVERSEMENT_ID) AS ORDRE,"
-                       " SUM(COALESCE(R.NB_PIECES_MODIFIE, 0)) AS NB_PIECES"
-                       " FROM REVERSEMENTS R JOIN IMPUTATIONS I ON I.IMPUTATION_ID = R.IMPUTATION_ID") +
-            ServicesEtab +
-            QStringLiteral(" WHERE R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID GROUP BY I.SERVICE_ID, ORDRE) X"
-                           " GROUP BY X.SERVICE_ID"),
-        m_depenses, TDonneesReport::Ordres2, TDonneesReport::Pieces2);
+    Repartir(*this,
+             QStringLiteral("SELECT X.SERVICE_ID, COUNT(*), COALESCE(SUM(X.NB_PIECES), 0) FROM ("
+                            "SELECT I.SERVICE_ID,"
+                            " COALESCE(R.ORDRE_REVERSEMENT_ID, -R.REVERSEMENT_ID) AS ORDRE,"
+                            " SUM(COALESCE(R.NB_PIECES_MODIFIE, 0)) AS NB_PIECES"
+                            " FROM REVERSEMENTS R JOIN IMPUTATIONS I ON I.IMPUTATION_ID = R.IMPUTATION_ID"
+                            " WHERE R.ETABLISSEMENT_ID = :ETABLISSEMENT_ID GROUP BY I.SERVICE_ID, ORDRE) X"
+                            " GROUP BY X.SERVICE_ID"),
+             m_depenses, TDonneesReport::Ordres2, TDonneesReport::Pieces2);
     Totaliser(m_depenses);
 }
 
