@@ -27,7 +27,10 @@ const QString Indisponible = QStringLiteral("Cet écran n'est pas encore disponi
 
 } // namespace
 
-TdmEdition::TdmEdition(QObject* owner) : TdmTavoModIB(owner) {}
+TdmEdition::TdmEdition(QObject* owner) : TdmTavoModIB(owner) {
+    // The combined report's failures are told under its name.
+    pprDocument.nomDocument = QStringLiteral("VZ-Edition complete");
+}
 
 TdmEdition::~TdmEdition() = default;
 
