@@ -30,6 +30,13 @@ public:
     EAbort() : Exception(QStringLiteral("Opération abandonnée")) {}
 };
 
+// A document that cannot be printed as asked: a trial balance without account line or with an account outside
+// classes 1 to 8, a filled fixed-asset table without any kept account.
+class EErrorPiece : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The database holds no constants: it was never initialised.
 class EInit : public Exception {
 public:

@@ -10,12 +10,6 @@
 
 #include <memory>
 
-// A filled table asked while no fixed-asset account was kept.
-class EErrorPiece : public Exception {
-public:
-    explicit EErrorPiece(const QString& message) : Exception(message) {}
-};
-
 // One amount of the establishment's distribution (IMMOBILISATIONS): "A" the share of the 2818 balance of
 // a root 2181 to 2184, "D" the share of the 291 balance of a root 212 to 216 or 2181 to 2184, "AN" the
 // neutralised amortisation of a root 205, 212 to 216 or 2181 to 2184.

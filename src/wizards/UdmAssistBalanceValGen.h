@@ -49,12 +49,6 @@ struct TObjTotaux {
     void Ajouter(const TObjTotaux& totaux);
 };
 
-// A trial balance that cannot be printed (no account line, an account outside classes 1 to 8).
-class EErrorPiece : public Exception {
-public:
-    using Exception::Exception;
-};
-
 // The trial balance of general values, piece "2": every account of the establishment that has entry lines
 // (the inactive values apart), its opening and year movements and its exit balance, subdivisions merged
 // into their reference account where their balances agree, by class with the class totals, and the
