@@ -1,8 +1,9 @@
-// Times the prior controls over the large demo year, for the establishment with the most ledger lines:
-// each control beside the best single SQL query that gives the same figures (both printed, with their
-// ratio), then the whole run of the 22 controls with its progress, the ten numbers of the stamp, and the
-// whole run for every establishment of the agency in turn.
-//   bench_controles [--repetitions N] [--pdf FILE]
+// Times the prior controls over the large demo year, for the establishment with the most ledger lines
+// (or the one given): each control beside the best single SQL query that gives the same figures (both
+// printed, with their ratio), then the whole run of the 22 controls with its progress and the result of
+// each control, the ten numbers of the stamp, and the whole run for every establishment of the agency in
+// turn.
+//   bench_controles [--repetitions N] [--etablissement ID] [--pdf FILE]
 // Goals: each control under 100 ms and within 1.5 times its query; the whole run under 5 s, the progress
 // moving once per control. --pdf keeps the results list. The test server is the one the ORDANEL_TEST_DB_*
 // variables name (bench/README.md).
@@ -12,13 +13,16 @@
 
 #include "MessageKelm.h"
 #include "ModeleModule.h"
+#include "ReferencesControles.h"
 #include "RenduPdf.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
+#include "UdmAssistControles10a15.h"
 #include "UdmAssistControles17a20.h"
 #include "UdmAssistControles19.h"
 #include "UdmAssistControles1a5.h"
 #include "UdmAssistControles6a22.h"
+#include "UdmAssistControles7a9.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -192,6 +196,90 @@ QString SommeStock(const char* colonne, const char* compte, const char* origines
 
 const char* const DebitMoinsCredit = "IFNULL(LEC.DEBIT, 0) - IFNULL(LEC.CREDIT, 0)";
 const char* const CreditMoinsDebit = "IFNULL(LEC.CREDIT, 0) - IFNULL(LEC.DEBIT, 0)";
+
+// Controls 7 to 15 (their queries: bench/support/ReferencesControles.cpp).
+std::vector<TMesure> MesuresBudget() {
+    return {
+        {7,
+         [](const TdmAssistControles& m) {
+             const TControles7a9& c = Groupe<TControles7a9>(m);
+             const auto& r = c.ResultatAnterieur();
+             return std::vector<Montant>{r.Ouverture, r.Mouvements, r.Affectations};
+         },
+         ReferencesControles::Controle7()},
+        {8,
+         [](const TdmAssistControles& m) {
+             const TControles7a9& c = Groupe<TControles7a9>(m);
+             const auto& f = c.FondsDeRoulement();
+             return std::vector<Montant>{
+                 Nombre(f.SoldesAnormaux.size()), f.FdrN1, f.FdrN, f.Variation, f.VariationBudgetaire,
+                 f.OperationsNonBudgetaires};
+         },
+         ReferencesControles::Controle8()},
+        {9,
+         [](const TdmAssistControles& m) {
+             const TControles7a9& c = Groupe<TControles7a9>(m);
+             const auto& t = c.Classes67();
+             Montant differences;
+             for (const TDonneesReportC6& e : t.Ecarts)
+                 differences += e.Difference;
+             return std::vector<Montant>{t.T6D, t.T6C, t.T7D, t.T7C, Nombre(t.Ecarts.size()), differences};
+         },
+         ReferencesControles::Controle9()},
+        {10,
+         [](const TdmAssistControles& m) {
+             const TControles10a15& c = Groupe<TControles10a15>(m);
+             return std::vector<Montant>{Nombre(c.Services().Depenses), Nombre(c.Services().EnDepassement)};
+         },
+         ReferencesControles::Controle10()},
+        {11,
+         [](const TdmAssistControles& m) {
+             const TControles10a15& c = Groupe<TControles10a15>(m);
+             return std::vector<Montant>{c.Contributions().N6588, c.Contributions().N7588};
+         },
+         ReferencesControles::Controle11()},
+        {12,
+         [](const TdmAssistControles& m) {
+             const TControles10a15& c = Groupe<TControles10a15>(m);
+             Montant soldes;
+             qsizetype bloquants = 0;
+             for (const TDonneesReportC8& l : c.SoldesAnormaux()) {
+                 soldes += l.Solde;
+                 bloquants += l.Bloquant ? 1 : 0;
+             }
+             return std::vector<Montant>{Nombre(c.SoldesAnormaux().size()), soldes, Nombre(bloquants)};
+         },
+         ReferencesControles::Controle12()},
+        {13,
+         [](const TdmAssistControles& m) {
+             const TControles10a15& c = Groupe<TControles10a15>(m);
+             Montant balance, ordres;
+             for (const TDonneesReportC10& l : c.OrdresPaiement()) {
+                 balance += l.Balance;
+                 ordres += l.OrdresPaiement;
+             }
+             return std::vector<Montant>{Nombre(c.OrdresPaiement().size()), balance, ordres};
+         },
+         ReferencesControles::Controle13()},
+        {14,
+         [](const TdmAssistControles& m) {
+             const TControles10a15& c = Groupe<TControles10a15>(m);
+             Montant differences;
+             for (const TLigneC11& l : c.Liaisons())
+                 differences += l.Difference;
+             return std::vector<Montant>{Nombre(c.Liaisons().size()), differences};
+         },
+         ReferencesControles::Controle14()},
+        {15,
+         [](const TdmAssistControles& m) {
+             const TControles10a15& c = Groupe<TControles10a15>(m);
+             const auto& r = c.ResultatCaf();
+             return std::vector<Montant>{r.ResultatGeneral, r.CafGenerale, r.ResultatBudgetaire,
+                                         r.CafBudgetaire};
+         },
+         ReferencesControles::Controle15()},
+    };
+}
 
 // Controls 6 and 16 to 22.
 std::vector<TMesure> MesuresSoldes() {
@@ -386,12 +474,15 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     int repetitions = 7;
     QString pdf;
+    QString choisi;
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--repetitions"))
             repetitions = std::max(1, arguments.at(i + 1).toInt());
         else if (arguments.at(i) == QLatin1String("--pdf"))
             pdf = arguments.at(i + 1);
+        else if (arguments.at(i) == QLatin1String("--etablissement"))
+            choisi = arguments.at(i + 1);
     }
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -401,7 +492,7 @@ int main(int argc, char** argv) {
     TSessionBench session;
     if (!session.Ouverte())
         return 1;
-    const QString plusGrand = session.PlusGrand();
+    const QString plusGrand = choisi.isEmpty() ? session.PlusGrand() : choisi;
     session.Entrer(plusGrand);
     std::printf("Établissement %s : %d lignes d'écritures ; médiane de %d exécutions\n\n",
                 qPrintable(plusGrand), session.LignesEcritures(plusGrand), repetitions);
@@ -411,6 +502,8 @@ int main(int argc, char** argv) {
     int avancees = 0;
     module.AffecterBarreProgression([&avancees](int, int) { ++avancees; });
     std::vector<TMesure> mesures = Mesures();
+    for (TMesure& mesure : MesuresBudget())
+        mesures.push_back(std::move(mesure));
     for (TMesure& mesure : MesuresSoldes())
         mesures.push_back(std::move(mesure));
     std::sort(mesures.begin(), mesures.end(),
@@ -452,6 +545,10 @@ int main(int argc, char** argv) {
     if (!manquants.isEmpty())
         std::printf(" (%lld contrôles pas encore dans la table)", static_cast<long long>(manquants.size()));
     std::printf("\n");
+    for (const TListesControles& resultat : module.Resultats())
+        if (resultat.Verifie)
+            std::printf("  contrôle %d : résultat %d, cas %d\n", resultat.Numero, resultat.Resultat,
+                        resultat.Cas);
 
     TdmAssistControles::TDerniersNumeros n;
     const double dureeNumeros = MedianeMs(repetitions, [&] { n = module.DerniersNumeros(); });

@@ -13,98 +13,30 @@ using CalculsSql::MontantColonne;
 
 namespace {
 
-const QString PasDAnomalie = QStringLiteral("PAS D'ANOMALIE");
 const QString SaisieAnormale = QStringLiteral("ANOMALIE BLOQUANTE : SAISIE ANORMALE DES BILANS D'ENTREE");
 const QString Difference = QStringLiteral("Différence");
-
-// The frames: rows of a quarter inch, a frame of three rows 0.8125 inch high and of four 1.0625 inch.
-const Longueur GaucheCadre = mm(10);
-const Longueur LargeurCadre = mm(180);
-const Longueur HauteurRangee = pouces(0.25);
-const Longueur MargeCadre = pouces(0.03125);
-const Longueur GaucheLibelle = mm(3);
-const Longueur LargeurLibelle = mm(120);
-const Longueur GaucheDeuxPoints = mm(124);
-const Longueur GaucheMontant = mm(130);
-const Longueur LargeurMontant = mm(45);
-const Longueur EcartTitre = mm(1);
-const Longueur EcartEtat = pouces(0.1);
 
 // Control 3: the block of an account, and the summary.
 const Longueur HauteurBlocC9 = pouces(0.6771);
 const Longueur HauteurSommaireC9 = pouces(0.3958);
 const Longueur PasBlocC9 = pouces(0.16);
 
-TPolice Police(bool gras = false) {
-    TPolice police;
-    police.taille = 9;
-    police.gras = gras;
-    return police;
-}
-
-Longueur HauteurCadre(int rangees) {
-    return 2 * MargeCadre + HauteurRangee * std::max(rangees, 1);
-}
-
-TEtiquette* Etiquette(TConteneurElements& conteneur, const QString& nom, Longueur gauche, Longueur haut,
-                      Longueur largeur = 0, bool gras = false, Qt::Alignment alignement = Qt::AlignLeft) {
-    auto* etiquette = conteneur.ajouter<TEtiquette>(nom, gauche, haut, QString(), largeur);
-    etiquette->police = Police(gras);
-    etiquette->alignement = alignement;
-    return etiquette;
-}
-
-TControles1a5::TCadre ConstruireCadre(TRegion& section, const QString& nom, const TElement* sous) {
-    TControles1a5::TCadre cadre;
-    cadre.Region = section.ajouter<TRegion>(nom, GaucheCadre, 0, LargeurCadre, HauteurCadre(3));
-    cadre.Forme =
-        cadre.Region->ajouter<TForme>(nom + QStringLiteral("_Cadre"), 0, 0, LargeurCadre, HauteurCadre(3));
-    for (size_t i = 0; i < cadre.Rangees.size(); ++i) {
-        const Longueur haut = MargeCadre + HauteurRangee * static_cast<Longueur>(i);
-        // "pplLibRegionC1_Ano_1": the frame's name without its "pp".
-        const QString suffixe = nom.mid(2) + QLatin1Char('_') + QString::number(i + 1);
-        auto& rangee = cadre.Rangees.at(i);
-        rangee.Libelle =
-            Etiquette(*cadre.Region, QStringLiteral("pplLib") + suffixe, GaucheLibelle, haut, LargeurLibelle);
-        rangee.DeuxPoints =
-            Etiquette(*cadre.Region, QStringLiteral("pplDeuxPoints") + suffixe, GaucheDeuxPoints, haut);
-        rangee.DeuxPoints->texte = QStringLiteral(" : ");
-        rangee.Montant = Etiquette(*cadre.Region, QStringLiteral("pplMnt") + suffixe, GaucheMontant, haut,
-                                   LargeurMontant, false, Qt::AlignRight);
-    }
-    cadre.Region->sous = const_cast<TElement*>(sous);
-    return cadre;
-}
-
 } // namespace
 
-void TControles1a5::TCadre::Remplir(const QList<std::pair<QString, ::Montant>>& lignes) const {
-    for (qsizetype i = 0; i < qsizetype(Rangees.size()); ++i) {
-        const TRangee& rangee = Rangees.at(static_cast<size_t>(i));
-        const bool visible = i < lignes.size();
-        rangee.Libelle->visible = visible;
-        // The colon and the amount follow their caption.
-        rangee.DeuxPoints->visible = visible;
-        rangee.Montant->visible = visible;
-        if (visible) {
-            rangee.Libelle->texte = lignes.at(i).first;
-            rangee.Montant->texte = FormaterMontant(lignes.at(i).second);
-        }
-    }
-    Region->hauteur = HauteurCadre(lignes.size() >= 4 ? 4 : lignes.size() <= 1 ? 1 : 3);
-    Forme->hauteur = Region->hauteur;
-}
-
 TControles1a5::TControles1a5(TdmAssistControles& module) : TGroupeControles(module) {
-    m_sectionC1 = ConstruireSection(1, QStringLiteral("ppRegionC1_Ok"), QStringLiteral("ppRegionC1_Ano"),
-                                    QStringLiteral("ppRTEtatC1"), 1);
-    m_sectionC2 = ConstruireSection(2, QStringLiteral("ppRegionC2_Ok"), QStringLiteral("ppRegionC2_Ano"),
-                                    QStringLiteral("ppRTEtatC2"), 2);
+    m_sectionC1 =
+        TSectionCadres::Construire(module, 1, QStringLiteral("ppRegionC1_Ok"),
+                                   QStringLiteral("ppRegionC1_Ano"), QStringLiteral("ppRTEtatC1"), 1);
+    m_sectionC2 =
+        TSectionCadres::Construire(module, 2, QStringLiteral("ppRegionC2_Ok"),
+                                   QStringLiteral("ppRegionC2_Ano"), QStringLiteral("ppRTEtatC2"), 2);
     ConstruireSectionC9();
-    m_sectionC4 = ConstruireSection(4, QStringLiteral("ppShapeC3_OK"), QStringLiteral("ppShapeC3_Ano"),
-                                    QStringLiteral("ppRTEtatC3"), 3);
-    m_sectionC5 = ConstruireSection(5, QStringLiteral("ppShapeC4_OK"), QStringLiteral("ppShapeC4_Ano"),
-                                    QStringLiteral("ppRTEtatC4"), 4);
+    m_sectionC4 =
+        TSectionCadres::Construire(module, 4, QStringLiteral("ppShapeC3_OK"), QStringLiteral("ppShapeC3_Ano"),
+                                   QStringLiteral("ppRTEtatC3"), 3);
+    m_sectionC5 =
+        TSectionCadres::Construire(module, 5, QStringLiteral("ppShapeC4_OK"), QStringLiteral("ppShapeC4_Ano"),
+                                   QStringLiteral("ppRTEtatC4"), 4);
 
     module.DefinirControle(
         1, [this](int& cas) { return Controle1(cas); }, [this](int n) { EditerControle1(n); });
@@ -116,34 +48,6 @@ TControles1a5::TControles1a5(TdmAssistControles& module) : TGroupeControles(modu
         4, [this](int& cas) { return Controle4(cas); }, [this](int n) { EditerControle4(n); });
     module.DefinirControle(
         5, [this](int& cas) { return Controle5(cas); }, [this](int n) { EditerControle5(n); });
-}
-
-TControles1a5::TSectionCadres TControles1a5::ConstruireSection(int numero, const QString& nomOk,
-                                                               const QString& nomAnomalie,
-                                                               const QString& nomEtat, int tag) {
-    TRegion& region = Module().Region(numero);
-    TMemo& titre = Module().TitreRegion(numero);
-    TSectionCadres section;
-    section.Ok = ConstruireCadre(region, nomOk, &titre);
-    section.Ok.Region->haut = titre.haut + titre.hauteur + EcartTitre;
-    // The anomaly frame takes the place of the no-anomaly frame, which is hidden when it shows.
-    section.Anomalie = ConstruireCadre(region, nomAnomalie, section.Ok.Region);
-    section.Etat = Etiquette(region, nomEtat, GaucheCadre, 0, 0, true);
-    section.Etat->sous = section.Anomalie.Region;
-    Module().Etiqueter(section.Ok.Region, tag);
-    Module().Etiqueter(section.Anomalie.Region, -tag);
-    return section;
-}
-
-void TControles1a5::AfficherCadre(const TSectionCadres& section, int tag, bool anomalie,
-                                  const QList<std::pair<QString, ::Montant>>& lignes, const QString& etat) {
-    Module().AfficherGroupe(tag, !anomalie);
-    Module().AfficherGroupe(-tag, anomalie);
-    (anomalie ? section.Anomalie : section.Ok).Remplir(lignes);
-    // Each element keeps its place below the one before it, whatever their heights.
-    section.Anomalie.Region->haut = section.Ok.Region->haut + section.Ok.Region->hauteur;
-    section.Etat->haut = section.Anomalie.Region->haut + section.Anomalie.Region->hauteur + EcartEtat;
-    section.Etat->texte = etat;
 }
 
 // ---- Controls 1 and 2: the balance and the general journal ------------------------------------------------
@@ -214,39 +118,39 @@ void TControles1a5::EditerBalanceJournal(int numero, const TTotauxBalanceJournal
     const QString journal = QStringLiteral("Total Journal des valeurs ") + valeurs;
     switch (Module().Resultat(numero).Cas) {
     case 1:
-        AfficherCadre(section, numero, false,
-                      {{QStringLiteral("Total balance et Journal des valeurs ") + valeurs, t.D1}},
-                      PasDAnomalie);
+        section.Afficher(Module(), false,
+                         {{QStringLiteral("Total balance et Journal des valeurs ") + valeurs, t.D1}},
+                         TextePasDAnomalie);
         break;
     case 2:
-        AfficherCadre(
-            section, numero, true,
+        section.Afficher(
+            Module(), true,
             {{QStringLiteral("Total Balance"), t.D1},
              {journal, t.D2},
              {Difference, (t.D1 - t.D2).valeurAbsolue()}},
             QStringLiteral("ANOMALIE NON BLOQUANTE : DISCORDANCE ENTRE LA BALANCE ET LE JOURNAL GENERAL"));
         break;
     case 3:
-        AfficherCadre(section, numero, true,
-                      {{QStringLiteral("Total Balance débit"), t.D1},
-                       {QStringLiteral("Total Balance crédit"), t.C1},
-                       {journal, t.D2}},
-                      QStringLiteral("ANOMALIE BLOQUANTE : BALANCE DESEQUILIBREE"));
+        section.Afficher(Module(), true,
+                         {{QStringLiteral("Total Balance débit"), t.D1},
+                          {QStringLiteral("Total Balance crédit"), t.C1},
+                          {journal, t.D2}},
+                         QStringLiteral("ANOMALIE BLOQUANTE : BALANCE DESEQUILIBREE"));
         break;
     case 4:
-        AfficherCadre(section, numero, true,
-                      {{QStringLiteral("Total Balance"), t.D1},
-                       {journal + QStringLiteral(" débit"), t.D2},
-                       {journal + QStringLiteral(" crédit"), t.C2}},
-                      QStringLiteral("ANOMALIE NON BLOQUANTE : JOURNAL GENERAL DESEQUILIBRE"));
+        section.Afficher(Module(), true,
+                         {{QStringLiteral("Total Balance"), t.D1},
+                          {journal + QStringLiteral(" débit"), t.D2},
+                          {journal + QStringLiteral(" crédit"), t.C2}},
+                         QStringLiteral("ANOMALIE NON BLOQUANTE : JOURNAL GENERAL DESEQUILIBRE"));
         break;
     case 5:
-        AfficherCadre(section, numero, true,
-                      {{QStringLiteral("Total Balance débit"), t.D1},
-                       {QStringLiteral("Total Balance crédit"), t.C1},
-                       {journal + QStringLiteral(" débit"), t.D2},
-                       {journal + QStringLiteral(" crédit"), t.C2}},
-                      QStringLiteral("ANOMALIE BLOQUANTE : BALANCE ET JOURNAL GENERAL DESEQUILIBRES"));
+        section.Afficher(Module(), true,
+                         {{QStringLiteral("Total Balance débit"), t.D1},
+                          {QStringLiteral("Total Balance crédit"), t.C1},
+                          {journal + QStringLiteral(" débit"), t.D2},
+                          {journal + QStringLiteral(" crédit"), t.C2}},
+                         QStringLiteral("ANOMALIE BLOQUANTE : BALANCE ET JOURNAL GENERAL DESEQUILIBRES"));
         break;
     default:
         Module().MasquerRegion(numero);
@@ -320,9 +224,9 @@ quint8 TControles1a5::Controle3(int& cas) {
 void TControles1a5::ConstruireSectionC9() {
     TRegion& region = Module().Region(3);
     TMemo& titre = Module().TitreRegion(3);
-    m_etatC9Ok =
-        Etiquette(region, QStringLiteral("ppRTEtatC9_Ok"), GaucheCadre, titre.haut + titre.hauteur, 0, true);
-    m_etatC9Ok->texte = PasDAnomalie;
+    m_etatC9Ok = EtiquetteControles(region, QStringLiteral("ppRTEtatC9_Ok"), GaucheSection,
+                                    titre.haut + titre.hauteur, 0, true);
+    m_etatC9Ok->texte = TextePasDAnomalie;
     m_etatC9Ok->sous = &titre;
 
     // The accounts that differ, one block each, printed right after the section.
@@ -333,22 +237,23 @@ void TControles1a5::ConstruireSectionC9() {
     TRapport& rapport = m_sousRapportC9->creerRapport();
     TBande& bloc = rapport.detail();
     bloc.hauteur = HauteurBlocC9;
-    auto* regionAno =
-        bloc.ajouter<TRegion>(QStringLiteral("ppRegionC9_Ano"), GaucheCadre, 0, LargeurCadre, HauteurBlocC9);
-    auto* compte = Etiquette(*regionAno, QStringLiteral("pplCompteC9"), 0, 0, 0, true);
+    auto* regionAno = bloc.ajouter<TRegion>(QStringLiteral("ppRegionC9_Ano"), GaucheSection, 0, LargeurCadre,
+                                            HauteurBlocC9);
+    auto* compte = EtiquetteControles(*regionAno, QStringLiteral("pplCompteC9"), 0, 0, 0, true);
     compte->texte = QStringLiteral("Compte : ");
     auto* numero = regionAno->ajouter<TTexteDonnee>(QStringLiteral("ppDBNumCompteC9"), mm(18), 0, mm(40),
                                                     QStringLiteral("NUMERO_COMPTE_C9"));
-    numero->police = Police(true);
+    numero->police = PoliceControles(true);
     for (size_t i = 0; i < m_blocC9.size(); ++i) {
         const Longueur haut = PasBlocC9 * static_cast<Longueur>(i + 1);
         const QString suffixe = QStringLiteral("C9_") + QString::number(i + 1);
-        m_blocC9.at(i).Libelle =
-            Etiquette(*regionAno, QStringLiteral("pplLib") + suffixe, GaucheLibelle, haut, LargeurLibelle);
-        Etiquette(*regionAno, QStringLiteral("pplDeuxPoints") + suffixe, GaucheDeuxPoints, haut)->texte =
-            QStringLiteral(" : ");
-        m_blocC9.at(i).Montant = Etiquette(*regionAno, QStringLiteral("pplMnt") + suffixe, GaucheMontant,
-                                           haut, LargeurMontant, false, Qt::AlignRight);
+        m_blocC9.at(i).Libelle = EtiquetteControles(*regionAno, QStringLiteral("pplLib") + suffixe,
+                                                    GaucheLibelleCadre, haut, LargeurLibelleCadre);
+        EtiquetteControles(*regionAno, QStringLiteral("pplDeuxPoints") + suffixe, GaucheDeuxPointsCadre, haut)
+            ->texte = QStringLiteral(" : ");
+        m_blocC9.at(i).Montant =
+            EtiquetteControles(*regionAno, QStringLiteral("pplMnt") + suffixe, GaucheMontantCadre, haut,
+                               LargeurMontantCadre, false, Qt::AlignRight);
     }
     // The debit block when the debit differs, otherwise the credit block.
     bloc.avantImpression = [this](const TEtatImpression& etat) {
@@ -374,7 +279,7 @@ void TControles1a5::ConstruireSectionC9() {
     };
     TBande& sommaire = rapport.sommaire();
     sommaire.hauteur = HauteurSommaireC9;
-    Etiquette(sommaire, QStringLiteral("ppRTEtatC9_Ano"), GaucheCadre, mm(2), 0, true)->texte =
+    EtiquetteControles(sommaire, QStringLiteral("ppRTEtatC9_Ano"), GaucheSection, mm(2), 0, true)->texte =
         QStringLiteral("ANOMALIE(S) NON BLOQUANTE(S)");
 }
 
@@ -438,27 +343,27 @@ quint8 TControles1a5::Controle4(int& cas) {
 }
 
 void TControles1a5::EditerControle4(int numero) {
-    constexpr int Tag = 3;
     switch (Module().Resultat(numero).Cas) {
     case 1:
-        AfficherCadre(m_sectionC4, Tag, false,
-                      {{QStringLiteral("Total Bilans d'entrée et compte 890"), m_aD.valeurAbsolue()}},
-                      PasDAnomalie);
+        m_sectionC4.Afficher(Module(), false,
+                             {{QStringLiteral("Total Bilans d'entrée et compte 890"), m_aD.valeurAbsolue()}},
+                             TextePasDAnomalie);
         break;
     case 2:
-        AfficherCadre(m_sectionC4, Tag, true,
-                      {{QStringLiteral("Total Crédit bilans d'entrée et débit du 890"), m_aD.valeurAbsolue()},
-                       {QStringLiteral("Total Débit bilans d'entrée et crédit du 890"), m_aC.valeurAbsolue()},
-                       {Difference, (m_aD - m_bD).valeurAbsolue()}},
-                      QStringLiteral("ANOMALIE BLOQUANTE : SAISIE INCOMPLETE DES BILANS D'ENTREE"));
+        m_sectionC4.Afficher(
+            Module(), true,
+            {{QStringLiteral("Total Crédit bilans d'entrée et débit du 890"), m_aD.valeurAbsolue()},
+             {QStringLiteral("Total Débit bilans d'entrée et crédit du 890"), m_aC.valeurAbsolue()},
+             {Difference, (m_aD - m_bD).valeurAbsolue()}},
+            QStringLiteral("ANOMALIE BLOQUANTE : SAISIE INCOMPLETE DES BILANS D'ENTREE"));
         break;
     case 3:
-        AfficherCadre(m_sectionC4, Tag, true,
-                      {{QStringLiteral("Total Débit des bilans d'entrée"), m_bD.valeurAbsolue()},
-                       {QStringLiteral("Total Crédit des bilans d'entrée"), m_bC.valeurAbsolue()},
-                       {QStringLiteral("Total Débit du compte 890"), m_aD.valeurAbsolue()},
-                       {QStringLiteral("Total Crédit du compte 890"), m_aC.valeurAbsolue()}},
-                      SaisieAnormale);
+        m_sectionC4.Afficher(Module(), true,
+                             {{QStringLiteral("Total Débit des bilans d'entrée"), m_bD.valeurAbsolue()},
+                              {QStringLiteral("Total Crédit des bilans d'entrée"), m_bC.valeurAbsolue()},
+                              {QStringLiteral("Total Débit du compte 890"), m_aD.valeurAbsolue()},
+                              {QStringLiteral("Total Crédit du compte 890"), m_aC.valeurAbsolue()}},
+                             SaisieAnormale);
         break;
     default:
         Module().MasquerRegion(numero);
@@ -482,22 +387,21 @@ quint8 TControles1a5::Controle5(int& cas) {
 }
 
 void TControles1a5::EditerControle5(int numero) {
-    constexpr int Tag = 4;
     switch (Module().Resultat(numero).Cas) {
     case 1:
-        AfficherCadre(m_sectionC5, Tag, false,
-                      {{QStringLiteral("Total Débit du compte de prise en charge"), m_pD},
-                       {QStringLiteral("Total Crédit des bilans d'entrée"), m_vC},
-                       {QStringLiteral("Total Crédit du compte de prise en charge"), m_pC},
-                       {QStringLiteral("Total Débit des bilans d'entrée"), m_vD}},
-                      PasDAnomalie);
+        m_sectionC5.Afficher(Module(), false,
+                             {{QStringLiteral("Total Débit du compte de prise en charge"), m_pD},
+                              {QStringLiteral("Total Crédit des bilans d'entrée"), m_vC},
+                              {QStringLiteral("Total Crédit du compte de prise en charge"), m_pC},
+                              {QStringLiteral("Total Débit des bilans d'entrée"), m_vD}},
+                             TextePasDAnomalie);
         break;
     case 2:
-        AfficherCadre(m_sectionC5, Tag, true,
-                      {{QStringLiteral("Total débit des bilans d'entrée"), m_vD},
-                       {QStringLiteral("Total crédit des bilans d'entrée"), m_vC},
-                       {QStringLiteral("Total Crédit du compte de prise en charge"), m_pC}},
-                      SaisieAnormale);
+        m_sectionC5.Afficher(Module(), true,
+                             {{QStringLiteral("Total débit des bilans d'entrée"), m_vD},
+                              {QStringLiteral("Total crédit des bilans d'entrée"), m_vC},
+                              {QStringLiteral("Total Crédit du compte de prise en charge"), m_pC}},
+                             SaisieAnormale);
         break;
     default:
         Module().MasquerRegion(numero);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UdmAssistControles.h"
+#include "UdmAssistControlesSections.h"
 
 #include <QList>
 #include <QString>
@@ -54,36 +54,10 @@ public:
     // Control 5: P_D, P_C (the taking-over account), V_D, V_C (the other inactive values).
     std::array<Montant, 4> TotauxC5() const { return {m_pD, m_pC, m_vD, m_vC}; }
 
-    // A framed block of up to four amount rows (caption, " : ", amount).
-    struct TCadre {
-        TRegion* Region = nullptr;
-        TForme* Forme = nullptr;
-        struct TRangee {
-            TEtiquette* Libelle = nullptr;
-            TEtiquette* DeuxPoints = nullptr;
-            TEtiquette* Montant = nullptr;
-        };
-        std::array<TRangee, 4> Rangees;
-        // Fills the first rows, hides the others and sizes the frame to three or four rows.
-        void Remplir(const QList<std::pair<QString, ::Montant>>& lignes) const;
-    };
-    // A section of frames: the no-anomaly frame, the anomaly frame in its place, the state text below
-    // whichever shows.
-    struct TSectionCadres {
-        TCadre Ok;
-        TCadre Anomalie;
-        TEtiquette* Etat = nullptr;
-    };
-
 private:
     quint8 ControleBalanceJournal(const QString& valeurs, TTotauxBalanceJournal& totaux, int& cas);
     void EditerBalanceJournal(int numero, const TTotauxBalanceJournal& totaux, const QString& valeurs);
     void ConstruireSectionC9();
-    TSectionCadres ConstruireSection(int numero, const QString& nomOk, const QString& nomAnomalie,
-                                     const QString& nomEtat, int tag);
-    // Shows the no-anomaly frame (tag +k) or the anomaly frame (-k) with the state text.
-    void AfficherCadre(const TSectionCadres& section, int tag, bool anomalie,
-                       const QList<std::pair<QString, ::Montant>>& lignes, const QString& etat);
 
     TTotauxBalanceJournal m_c1;
     TTotauxBalanceJournal m_c2;

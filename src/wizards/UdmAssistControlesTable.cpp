@@ -3,10 +3,12 @@
 #include "UdmAssistControles.h"
 
 #include "UGlobals.h"
+#include "UdmAssistControles10a15.h"
 #include "UdmAssistControles17a20.h"
 #include "UdmAssistControles19.h"
 #include "UdmAssistControles1a5.h"
 #include "UdmAssistControles6a22.h"
+#include "UdmAssistControles7a9.h"
 
 namespace {
 
@@ -90,6 +92,8 @@ QString TdmAssistControles::NomTitreRegion(int numero) {
 void TdmAssistControles::CreerGroupes() {
     m_groupes.push_back(std::make_unique<TControles1a5>(*this));
     m_groupes.push_back(std::make_unique<TControles6a22>(*this));
+    m_groupes.push_back(std::make_unique<TControles7a9>(*this));
+    m_groupes.push_back(std::make_unique<TControles10a15>(*this));
     m_groupes.push_back(std::make_unique<TControles17a20>(*this));
     m_groupes.push_back(std::make_unique<TControle19>(*this));
 }

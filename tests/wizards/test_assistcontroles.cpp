@@ -203,6 +203,8 @@ TEST_F(MoteurControles, StampFailsAndLeavesTheSessionOrdanelAlone) {
     OrdanelNeufAgence();
     f.Entrer(Agence);
     TdmAssistControles module;
+    module.DefinirControle(7, {}, {});
+    ASSERT_EQ(module.ControlesManquants(), QList<int>{7});
     const auto& resultats = module.ExecuterControles();
     ASSERT_EQ(resultats.size(), TdmAssistControles::NombreControles);
     for (const TListesControles& r : resultats)
@@ -278,7 +280,8 @@ TEST_F(AssistantControles, RunsToTheStampOnTheAgency) {
     ASSERT_EQ(Page(), 1);
     EXPECT_EQ(executions, 1);
     EXPECT_EQ(assistant->pbBarreProgression->value(), TdmAssistControles::NombreControles);
-    // The agency's supplier card misses a payment: a non-blocking anomaly.
+    // The agency's supplier card misses a payment, and its classes 6 and 7 balanced by hand leave controls
+    // 9 and 15 impossible: non-blocking anomalies.
     EXPECT_TRUE(assistant->rbErreursNonBloquantes->isChecked());
     EXPECT_EQ(assistant->Verdict(), ResultatNonBloquant);
     EXPECT_FALSE(assistant->btEnd->isEnabled());
@@ -419,7 +422,7 @@ TEST_F(AssistantControles, CancelThroughTheOpenerLeavesTheOrdanelAlone) {
         auto* a = qobject_cast<TfrmAssistControles*>(QApplication::activeModalWidget());
         ASSERT_NE(a, nullptr);
         vu = true;
-        CompleterTable(a->Module(), ResultatBloquant);
+        RemplacerControle(a->Module(), 1, ResultatBloquant);
         a->btNext->click();
         EXPECT_TRUE(a->rbErreursBloquantes->isChecked());
         messages.repondre({mrYes});

@@ -358,6 +358,11 @@ TEST_F(ControlesUnACinq, DemoYear) {
     };
     for (const Demo& d : demos) {
         f.Entrer(QString::fromLatin1(d.etablissement));
+        // The other controls read the budget tables: an imported budget database is connected, as an entry
+        // does.
+        if (EtablissementCourant->ComptaBud == QLatin1Char('N')) {
+            ASSERT_TRUE(f.Session().ConnecterBaseLurv());
+        }
         TdmAssistControles module;
         module.ExecuterControles();
         QList<quint8> resultats;

@@ -41,17 +41,13 @@ const char* const Titres[TdmAssistControles::NombreControles] = {
     "22) Comptes des exercices antérieurs : ",
 };
 
-// The 22 controls in order with their titles; the sections print in control order. Controls 7 to 15
-// come with their own unit: until then the stand-ins take their rows.
+// The 22 controls in order with their titles, each with its check; the sections print in control order.
 TEST_F(TableDesControles, TheTwentyTwoControlsInOrder) {
     TdmAssistControles module;
-    for (int numero : module.ControlesManquants())
-        EXPECT_TRUE(numero >= 7 && numero <= 15) << numero;
+    EXPECT_TRUE(module.TableComplete()) << ::testing::PrintToString(module.ControlesManquants());
     for (int numero = 1; numero <= TdmAssistControles::NombreControles; ++numero)
         EXPECT_EQ(TdmAssistControles::TitreControle(numero), QString::fromUtf8(Titres[numero - 1])) << numero;
 
-    CompleterTable(module);
-    EXPECT_TRUE(module.TableComplete());
     EtablissementEssai e(f);
     e.Ecriture(QStringLiteral("OD"),
                {{e.Compte(QStringLiteral("515"), {QStringLiteral("TRESO")}), M("10"), Montant()},
@@ -65,7 +61,10 @@ TEST_F(TableDesControles, TheTwentyTwoControlsInOrder) {
     }
     QStringList titres;
     QStringList attendus;
-    for (int numero : {1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 22}) {
+    // Control 10 prints no section for an establishment without an expense service, as this one.
+    for (int numero = 1; numero <= TdmAssistControles::NombreControles; ++numero) {
+        if (numero == 10)
+            continue;
         titres << TdmAssistControles::NomTitreRegion(numero);
         attendus << titres.constLast();
     }
@@ -101,22 +100,23 @@ TEST_F(TableDesControles, DemoYear) {
         {"0690002B",
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 1},
          1,
-         "2397.47",
+         "1835.85",
          tickets,
          {QStringLiteral("515")},
          {QStringLiteral("4731")}},
         {"0690003C",
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0},
          0,
-         "4233.90",
+         "2566.84",
          tickets,
          {QStringLiteral("515")},
          {}},
-        // The trainees' meal tickets held at the support's restaurant (db/README.md, pieces 18 and 19).
+        // The trainees' meal tickets held at the support's restaurant (db/README.md, pieces 18 and 19);
+        // closed by its closing entries, which controls 7, 9 and 15 find (their own test): blocking.
         {"0690004D",
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         0,
-         "140.38",
+         2,
+         "-46.90",
          {QStringLiteral("862"), QStringLiteral("865")},
          {},
          {}},
@@ -124,6 +124,10 @@ TEST_F(TableDesControles, DemoYear) {
     for (const Demo& d : demos) {
         SCOPED_TRACE(d.etablissement);
         f.Entrer(QString::fromLatin1(d.etablissement));
+        // Controls 8, 9 and 15 read the budget tables where the establishment keeps them.
+        if (EtablissementCourant->ComptaBud != QLatin1Char('O')) {
+            ASSERT_TRUE(f.Session().ConnecterBaseLurv());
+        }
         TdmAssistControles module;
         CompleterTable(module);
         module.ExecuterControles();
@@ -173,7 +177,7 @@ TEST_F(TableDesControles, DemoYear) {
 }
 
 // The demo seeds the year-end accounts of the annex budget, the agency and two colleges with the controls
-// stamped: a run of the controls now stamps exactly the same.
+// stamped: a run of the controls now stamps exactly the same, but on the annex budget, closed since.
 TEST_F(TableDesControles, TheSeededStampsAreWhatTheControlsStamp) {
     const auto ordanel = [this](const QString& etablissement) {
         QStringList colonnes;
@@ -189,7 +193,8 @@ TEST_F(TableDesControles, TheSeededStampsAreWhatTheControlsStamp) {
                             .toString();
         return colonnes;
     };
-    for (const char* id : {"0690004D", "0690001A", "0690002B", "0690003C"}) {
+    for (const auto& [id, clos] : {std::pair{"0690004D", true}, std::pair{"0690001A", false},
+                                   std::pair{"0690002B", false}, std::pair{"0690003C", false}}) {
         const QString etablissement = QString::fromLatin1(id);
         SCOPED_TRACE(id);
         const QStringList seme = ordanel(etablissement);
@@ -207,8 +212,15 @@ TEST_F(TableDesControles, TheSeededStampsAreWhatTheControlsStamp) {
         for (int numero : {n.EcritureGenerale, n.EcritureInactive, n.Mandat, n.OrdreReversement,
                            n.OrdreRecette, n.OrdreAnnulRecette, n.CertifReimp, n.Rejet, n.DBM, n.DO})
             numeros << QString::number(numero);
-        EXPECT_EQ(numeros, seme);
         EXPECT_GT(n.EcritureGenerale, 0);
+        if (clos) {
+            // The annex budget was closed after its controls were stamped: controls 7, 9 and 15 now find
+            // its classes 6 and 7 balanced by the closing entries and block; the numbers are the run's.
+            EXPECT_EQ(module.ResultatGlobal(), ResultatBloquant);
+            EXPECT_EQ(numeros.mid(1), seme.mid(1));
+            continue;
+        }
+        EXPECT_EQ(numeros, seme);
         ASSERT_TRUE(module.EnregistrerControle(module.ResultatGlobal()));
         EXPECT_EQ(ordanel(etablissement), seme);
     }

@@ -39,14 +39,18 @@ protected:
         }
     }
 
-    // What the entries of the given origins left on the accounts of the given classes: debit less credit
-    // (or credit less debit when `produits`), by account number, zeros left out.
+    // What the entries of the given origins left on the accounts of the given classes, on the side of
+    // the order's budget account (a mandate and a reduction of receipts debit it, a refund, a reversal
+    // and a revenue order credit it; the year-end orders' counterparts, 28x, 102, 139 or 151, stand on
+    // the other side): debit less credit (or credit less debit when `produits`), by account number,
+    // zeros left out.
     TParCompte GrandLivre(const QString& etablissement, const QString& origines, const QString& classes,
                           bool produits) {
         QSqlQuery requete(TestDatabase::administrateur(QStringLiteral("demo-developpements")));
         requete.setNumericalPrecisionPolicy(QSql::HighPrecision);
         EXPECT_TRUE(requete.prepare(
-            QStringLiteral("SELECT C.NUMERO, SUM(COALESCE(L.DEBIT, 0) - COALESCE(L.CREDIT, 0))"
+            QStringLiteral("SELECT C.NUMERO, SUM(CASE WHEN E.ORIGINE IN ('MD', 'AR')"
+                           " THEN COALESCE(L.DEBIT, 0) ELSE -COALESCE(L.CREDIT, 0) END)"
                            " FROM LIGNES_ECRITURES L JOIN ECRITURES E ON E.ECRITURE_ID = L.ECRITURE_ID"
                            " JOIN COMPTES_CG C ON C.COMPTE_CG_ID = L.COMPTE_CG_ID"
                            " WHERE E.ETABLISSEMENT_ID = ? AND E.ORIGINE IN (%1) AND C.CLASSE IN (%2)"

@@ -20,7 +20,9 @@ const Service Services[] = {
 };
 
 // An imputation of the demo budget: its service, its use ('D' expenses, 'R' receipts), its account,
-// its initial budget in euros for a middle-sized establishment, and its operations a year.
+// its initial budget in euros for a middle-sized establishment, and its operations a year (none: the
+// execution issues its orders itself, the contributions of a service and the year-end work, whose
+// receipts are budgeted below what they bring).
 struct Modele {
     const char* service;
     char utilisation;
@@ -39,6 +41,9 @@ const Modele Modeles[] = {
     {"ALO", 'R', "7588", 2000, 3},   {"SRH", 'D', "601", 85000, 24}, {"SRH", 'D', "611", 10000, 4},
     {"SRH", 'R', "7062", 100000, 9}, {"SBN", 'D', "6571", 30000, 9}, {"SBN", 'R', "7411", 30000, 3},
     {"OPC", 'D', "2183", 15000, 3},  {"OPC", 'D', "2184", 8000, 2},  {"OPC", 'R', "1312", 20000, 1},
+    {"AP", 'D', "6588", 2000, 0},    {"SRH", 'D', "6032", 2000, 0},  {"ALO", 'D', "6811", 24000, 0},
+    {"ALO", 'R', "776", 3000, 0},    {"ALO", 'R', "777", 1000, 0},   {"ALO", 'D', "6815", 4000, 0},
+    {"ALO", 'D', "6817", 1000, 0},   {"ALO", 'R', "7815", 1000, 0},  {"ALO", 'R', "7817", 400, 0},
 };
 
 bool aLeService(const Etablissement& e, const QString& code) {

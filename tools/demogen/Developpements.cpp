@@ -1,5 +1,6 @@
 #include "Annee.h"
 #include "Familles.h"
+#include "OrdresAjoutes.h"
 
 #include <map>
 
@@ -16,21 +17,15 @@ Montant pourcentage(const Montant& montant, int pourcent) {
 class Developpements {
 public:
     Developpements(Annee& annee, const Etablissement& e)
-        : m_annee(annee), m_e(e), m_base(Annee::baseBudget(e)), m_sortie(annee.sortie) {}
+        : m_annee(annee), m_e(e), m_base(Annee::baseBudget(e)), m_sortie(annee.sortie),
+          m_ordres(annee, e, 900) {}
 
     void generer();
 
 private:
     Imputation* imputation(const char* service, QChar utilisation, const char* compte);
     int activite(const QString& code, const QString& libelle, const std::vector<Imputation*>& imputations);
-    int bordereau(const QString& origine, QDate date);
-    int mandat(Imputation& i, const Montant& montant, QDate date, const Valeur& origine,
-               const QString& reference, const std::vector<std::pair<Montant, const char*>>& lignes,
-               int& premiereLigne);
-    void operationBudgetaire(const QString& code, const Imputation& i, const Montant& montant, QDate date,
-                             const QString& tiers);
-    // A statement on the establishment's budget database, once the year is loaded: `%1` names it.
-    void instruction(const QString& sql) { m_sortie.instruction(sql.arg(m_base)); }
+    void instruction(const QString& sql) { m_ordres.instruction(sql); }
 
     void extourne();
     void reimputation();
@@ -40,7 +35,7 @@ private:
     const Etablissement& m_e;
     const QString m_base;
     Sortie& m_sortie;
-    int m_numero = 900; // bordereaux, mandates and orders of this family: 901 and on
+    OrdresAjoutes m_ordres; // bordereaux, mandates and orders of this family: 901 and on
 };
 
 Imputation* Developpements::imputation(const char* service, QChar utilisation, const char* compte) {
@@ -71,77 +66,6 @@ int Developpements::activite(const QString& code, const QString& libelle,
     return id;
 }
 
-int Developpements::bordereau(const QString& origine, QDate date) {
-    const int id = m_annee.nouvelId();
-    m_sortie.table(m_base, QStringLiteral("BORDEREAUX"))
-        .ligne(Ligne{{QStringLiteral("BORDEREAU_ID"), id},
-                     {QStringLiteral("NUMERO"), ++m_numero},
-                     {QStringLiteral("DATE_EDITION"), date},
-                     {QStringLiteral("DATE_MANDATEMENT"), date},
-                     {QStringLiteral("ETABLISSEMENT_ID"), m_e.id},
-                     {QStringLiteral("ORIGINE"), origine},
-                     {QStringLiteral("TOTAL_NB_PIECES_ANTERIEURS"), 0}});
-    return id;
-}
-
-// A mandate and its liquidation, whose lines (amount, overrun flag) go on the imputation; its entry in the
-// ledger and among the budget operations. The liquidation; `premiereLigne` its first line.
-int Developpements::mandat(Imputation& i, const Montant& montant, QDate date, const Valeur& origine,
-                           const QString& reference,
-                           const std::vector<std::pair<Montant, const char*>>& lignes, int& premiereLigne) {
-    const int mandat = m_annee.nouvelId();
-    m_sortie.table(m_base, QStringLiteral("MANDATS"))
-        .ligne(Ligne{{QStringLiteral("MANDAT_ID"), mandat},
-                     {QStringLiteral("BORDEREAU_ID"), bordereau(QStringLiteral("MD"), date)},
-                     {QStringLiteral("NUMERO"), m_numero},
-                     {QStringLiteral("MONTANT"), montant},
-                     {QStringLiteral("EDITE"), "O"},
-                     {QStringLiteral("NB_PIECES"), 1}});
-    const int liquidation = m_annee.nouvelId();
-    m_sortie.table(m_base, QStringLiteral("LIQUIDATIONS"))
-        .ligne(Ligne{{QStringLiteral("LIQUIDATION_ID"), liquidation},
-                     {QStringLiteral("ETABLISSEMENT_ID"), m_e.id},
-                     {QStringLiteral("MANDAT_ID"), mandat},
-                     {QStringLiteral("ORIGINE"), origine},
-                     {QStringLiteral("REFERENCE"), reference}});
-    premiereLigne = 0;
-    for (const auto& [ligne, depassement] : lignes) {
-        const int id = m_annee.nouvelId();
-        if (premiereLigne == 0)
-            premiereLigne = id;
-        m_sortie.table(m_base, QStringLiteral("LIQUIDATIONS_IMPUTATIONS"))
-            .ligne(Ligne{{QStringLiteral("LIQUIDATION_IMPUTATION_ID"), id},
-                         {QStringLiteral("LIQUIDATION_ID"), liquidation},
-                         {QStringLiteral("IMPUTATION_ID"), i.id},
-                         {QStringLiteral("MONTANT"), ligne},
-                         {QStringLiteral("MONTANT_REIMPUTE"), Montant()},
-                         {QStringLiteral("DEPASSEMENT"), depassement}});
-    }
-    GrandLivre& livre = m_annee.grandLivre;
-    livre.ouvrir(m_e.id, QStringLiteral("MD"), date, QStringLiteral("Mandat n° %1").arg(m_numero));
-    livre.debit(i.compte, montant);
-    livre.credit(QStringLiteral("401"), montant);
-    livre.clore();
-    operationBudgetaire(QStringLiteral("MD"), i, montant, date, QStringLiteral("401"));
-    return liquidation;
-}
-
-void Developpements::operationBudgetaire(const QString& code, const Imputation& i, const Montant& montant,
-                                         QDate date, const QString& tiers) {
-    m_sortie.table(Annee::baseAnnuelle(), QStringLiteral("OPERATIONS_BUDGETAIRES"))
-        .ligne(Ligne{{QStringLiteral("OPERATION_BUDGETAIRE_ID"), m_annee.nouvelId()},
-                     {QStringLiteral("ETSNUM"), m_e.id},
-                     {QStringLiteral("ECRCOD"), code},
-                     {QStringLiteral("NCMPTE"), i.compte},
-                     {QStringLiteral("SERVCODE"), i.service},
-                     {QStringLiteral("MONTANT"), montant},
-                     {QStringLiteral("REJET"), ""},
-                     {QStringLiteral("ETAT_ECRITURE"), "V"},
-                     {QStringLiteral("DATE_VALIDATION"), date},
-                     {QStringLiteral("COMPTE_PRISE_EN_CHARGE_ID"), m_annee.compteCg(m_e.id, i.compte)},
-                     {QStringLiteral("COMPTE_PAIEMENT_ID"), m_annee.compteCg(m_e.id, tiers)}});
-}
-
 // The invoice of last year's charges to pay, reversed in January: the reversed amount is liquidated as
 // extourne ('X'), the part above it as an overrun. The extourne credits opened are the reversed amount
 // rounded up to the hundred.
@@ -152,9 +76,9 @@ void Developpements::extourne() {
     const Montant extourne = energie->mandatsExtournes;
     const Montant depassement = pourcentage(extourne, 12);
     int ligne = 0;
-    const int liquidation = mandat(*energie, extourne + depassement, Annee::date(2, 12), "X",
-                                   QStringLiteral("Facture des charges à payer 2015"),
-                                   {{extourne, "N"}, {depassement, "O"}}, ligne);
+    const int liquidation = m_ordres.mandat(*energie, extourne + depassement, Annee::date(2, 12), "X",
+                                            QStringLiteral("Facture des charges à payer 2015"),
+                                            {{extourne, "N"}, {depassement, "O"}}, ligne);
     const std::int64_t centaines = (extourne.dixMilliemes() + 999999) / 1000000;
     const QString id = QString::number(energie->id);
     instruction(QStringLiteral("UPDATE `%1`.IMPUTATIONS SET CHARGES_BRUTES = CHARGES_BRUTES + ") +
@@ -188,14 +112,12 @@ void Developpements::reimputation() {
     const Montant montant = pourcentage(fournitures->budgetise, 10);
     const Montant reimpute = pourcentage(montant, 40);
     int ligne = 0;
-    const int liquidation = mandat(*fournitures, montant, date, std::nullopt,
-                                   QStringLiteral("Fournitures de bureau"), {{montant, "N"}}, ligne);
+    const int liquidation = m_ordres.mandat(*fournitures, montant, date, std::nullopt,
+                                            QStringLiteral("Fournitures de bureau"), {{montant, "N"}}, ligne);
     instruction(QStringLiteral("UPDATE `%1`.LIQUIDATIONS_IMPUTATIONS SET MONTANT_REIMPUTE = ") +
                 reimpute.versTexte() + QStringLiteral(" WHERE LIQUIDATION_IMPUTATION_ID = ") +
                 QString::number(ligne) + u';');
-    instruction(QStringLiteral("UPDATE `%1`.IMPUTATIONS SET CHARGES_BRUTES = CHARGES_BRUTES + ") +
-                (montant - reimpute).versTexte() + QStringLiteral(" WHERE IMPUTATION_ID = ") +
-                QString::number(fournitures->id) + u';');
+    m_ordres.ajouter(*fournitures, "CHARGES_BRUTES", montant - reimpute);
 
     const int certificat = m_annee.nouvelId();
     m_sortie
@@ -248,8 +170,8 @@ void Developpements::memoire() {
     const int ordre = m_annee.nouvelId();
     m_sortie.table(m_base, QStringLiteral("ORDRES_RECETTES"))
         .ligne(Ligne{{QStringLiteral("ORDRE_RECETTES_ID"), ordre},
-                     {QStringLiteral("NUMERO"), ++m_numero},
-                     {QStringLiteral("BORDEREAU_ID"), bordereau(QStringLiteral("RC"), date)},
+                     {QStringLiteral("NUMERO"), m_ordres.nouveauNumero()},
+                     {QStringLiteral("BORDEREAU_ID"), m_ordres.bordereau(QStringLiteral("RC"), date)},
                      {QStringLiteral("MONTANT"), montant},
                      {QStringLiteral("REFERENCE"), QStringLiteral("Mémoire voyages scolaires")}});
     m_sortie
@@ -259,14 +181,12 @@ void Developpements::memoire() {
                 QStringLiteral("MONTANT")})
         .ligne({m_annee.nouvelId(), m_e.id, ordre, voyages->id, montant});
     GrandLivre& livre = m_annee.grandLivre;
-    livre.ouvrir(m_e.id, QStringLiteral("RC"), date, QStringLiteral("Mémoire n° %1").arg(m_numero));
+    livre.ouvrir(m_e.id, QStringLiteral("RC"), date, QStringLiteral("Mémoire n° %1").arg(m_ordres.numero()));
     livre.debit(QStringLiteral("4112"), montant);
     livre.credit(voyages->compte, montant);
     livre.clore();
-    operationBudgetaire(QStringLiteral("RC"), *voyages, montant, date, QStringLiteral("4112"));
-    instruction(QStringLiteral("UPDATE `%1`.IMPUTATIONS SET RECETTES_BRUTES = RECETTES_BRUTES + ") +
-                montant.versTexte() + QStringLiteral(" WHERE IMPUTATION_ID = ") +
-                QString::number(voyages->id) + u';');
+    m_ordres.operationBudgetaire(QStringLiteral("RC"), *voyages, montant, date, QStringLiteral("4112"));
+    m_ordres.ajouter(*voyages, "RECETTES_BRUTES", montant);
 }
 
 void Developpements::generer() {

@@ -6,6 +6,7 @@
 #include "Reversements.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -20,6 +21,12 @@ struct Document {
     QDate date;
     Montant montant;
     int ordre;
+    // An order of the year-end work: the accounts its entry moves instead of a third party, with their
+    // amounts.
+    std::vector<std::pair<QString, Montant>> contreparties = {};
+    // Attachments of a mandate; 0: drawn at random (the documents added for the controls draw nothing, so
+    // that the rest of the year stays what it was).
+    int pieces = 0;
 };
 
 // The third-party account that a budget account's documents are taken in charge on.
@@ -38,6 +45,9 @@ QString compteTiers(const QString& compte) {
         return QStringLiteral("4411");
     if (compte == QStringLiteral("7442") || compte == QStringLiteral("1312"))
         return QStringLiteral("4412");
+    // A contribution between services is charged to one and received by the other: it nets out there.
+    if (compte == QStringLiteral("6588") || compte == QStringLiteral("7588"))
+        return QStringLiteral("4672");
     if (compte.startsWith(u'6'))
         return QStringLiteral("401");
     return QStringLiteral("4111");
@@ -74,11 +84,20 @@ private:
     Imputation* imputation(const char* service, QChar utilisation, const char* compte);
 
     void preparerDocuments();
+    // Each quarter the catering service contributes to the general services' costs.
+    void contributions(int& ordre);
+    // One expense service of one establishment ends slightly over its credits.
+    void depassementDeCredits(int& ordre);
     void ecrireDocuments();
     int bordereau(const QString& code, QDate date);
     int reception(QDate date);
     void operationBudgetaire(const QString& code, const Imputation& i, Montant montant, QDate date,
                              const QString& tiers);
+    void ecrire(const Document& d);
+    void contreparties(const Document& d, void (GrandLivre::*sens)(const QString&, Montant, const QString&));
+    // The year-end work carried by its orders: depreciation, its neutralisation, the share of subsidies,
+    // the stock variation.
+    void ordresDeFinDAnnee();
     void mandat(const Document& d, int numero);
     void ordreRecette(const Document& d, int numero);
     void reversement(const Document& d);
@@ -99,6 +118,7 @@ private:
     std::vector<Document> m_documents;
     std::map<std::pair<QString, int>, int> m_bordereaux; // (code, month) -> BORDEREAU_ID
     std::map<QString, int> m_numerosBordereaux;
+    std::map<Sorte, int> m_numeros;
     // Amounts taken in charge on each third-party account, month by month, to be settled the month
     // after (debtors' side positive, creditors' side negative).
     std::map<std::pair<QString, int>, Montant> m_aRegler;
@@ -128,19 +148,30 @@ void Execution::preparerDocuments() {
     // Expenses: liquidations spread over the year, each mandated; about nine tenths of the budget.
     for (Imputation* i : imputations(u'D')) {
         const int n = i->pieces * m_annee.echelle;
+        if (n == 0)
+            continue;
         const std::int64_t moyen = i->budgetise.dixMilliemes() / 100 * 9 / 10 / n; // in cents
+        const std::size_t premier = m_documents.size();
+        std::int64_t total = 0; // in cents
         for (int k = 0; k < n; ++k) {
             const QDate date = jourDeLAnnee(k * 350 / n + static_cast<int>(h.entier(0, 9)));
             m_documents.push_back(
                 {Sorte::Mandat, i, date, h.centimes(moyen * 6 / 10, moyen * 14 / 10), ordre++});
+            total += m_documents.back().montant.dixMilliemes() / 100;
         }
+        // At most 97 % of the budget: the one service over its credits is chosen below.
+        const std::int64_t plafond = i->budgetise.dixMilliemes() / 100 * 97 / 100;
+        if (total > plafond)
+            for (std::size_t d = premier; d < m_documents.size(); ++d)
+                m_documents[d].montant = Montant::depuisDixMilliemes(m_documents[d].montant.dixMilliemes() /
+                                                                     100 * plafond / total * 100);
     }
     // Receipts: revenue orders; the national grants are received quarter by quarter for exactly what
     // was paid, so that the grants service ends at zero.
     for (Imputation* i : imputations(u'R')) {
-        if (i->service == QStringLiteral("SBN"))
-            continue;
         const int n = i->pieces * m_annee.echelle;
+        if (i->service == QStringLiteral("SBN") || n == 0)
+            continue;
         const std::int64_t moyen = i->budgetise.dixMilliemes() / 100 * 95 / 100 / n;
         for (int k = 0; k < n; ++k) {
             const QDate date = jourDeLAnnee(k * 340 / n + static_cast<int>(h.entier(5, 15)));
@@ -180,9 +211,60 @@ void Execution::preparerDocuments() {
         m_documents.push_back(
             {Sorte::MandatRejete, fournitures, Annee::date(5, 12), h.centimes(20000, 40000), ordre++});
 
+    contributions(ordre);
+    depassementDeCredits(ordre);
+
     std::sort(m_documents.begin(), m_documents.end(), [](const Document& a, const Document& b) {
         return a.date != b.date ? a.date < b.date : a.ordre < b.ordre;
     });
+}
+
+void Execution::contributions(int& ordre) {
+    // The receipts of the general services' 7588 are the teaching activities' contributions to their
+    // costs: each is charged on AP's 6588 the same day, and AP buys that much less material, so that the
+    // establishment's charges stay what they were.
+    Imputation* charge = imputation("AP", u'D', "6588");
+    Imputation* achats = imputation("AP", u'D', "6067");
+    Imputation* produit = imputation("ALO", u'R', "7588");
+    if (charge == nullptr || achats == nullptr || produit == nullptr)
+        return;
+    const std::size_t recus = m_documents.size();
+    for (std::size_t r = 0; r < recus; ++r) {
+        const Document recette = m_documents[r];
+        if (recette.imputation != produit)
+            continue;
+        m_documents.push_back({Sorte::Mandat, charge, recette.date, recette.montant, ordre++, {}, 1});
+        Document* achat = nullptr;
+        for (Document& d : m_documents)
+            if (d.imputation == achats && d.montant > recette.montant &&
+                (achat == nullptr ||
+                 std::abs(d.date.daysTo(recette.date)) < std::abs(achat->date.daysTo(recette.date))))
+                achat = &d;
+        if (achat != nullptr)
+            achat->montant -= recette.montant;
+    }
+}
+
+void Execution::depassementDeCredits(int& ordre) {
+    // The first college's "Vie de l'élève" buys some documentation in December beyond its credits.
+    const auto college = std::find_if(m_annee.etablissements.cbegin(), m_annee.etablissements.cend(),
+                                      [](const Etablissement& e) { return e.typeStructure == 2; });
+    Imputation* documentation = imputation("VE", u'D', "6181");
+    if (college == m_annee.etablissements.cend() || college->id != m_e.id || documentation == nullptr)
+        return;
+    Montant credits;
+    for (const Imputation* i : imputations(u'D'))
+        if (i->service == documentation->service)
+            credits += i->budgetise;
+    Montant charges;
+    for (const Document& d : m_documents)
+        if (d.sorte == Sorte::Mandat && d.imputation->service == documentation->service)
+            charges += d.montant;
+    if (charges >= credits)
+        return;
+    const Montant depassement = Montant::depuisDixMilliemes(credits.dixMilliemes() / 10000 * 100); // 1 %
+    m_documents.push_back(
+        {Sorte::Mandat, documentation, Annee::date(12, 15), credits - charges + depassement, ordre++, {}, 1});
 }
 
 int Execution::bordereau(const QString& code, QDate date) {
@@ -227,19 +309,37 @@ void Execution::operationBudgetaire(const QString& code, const Imputation& i, Mo
 
 void Execution::mandat(const Document& d, int numero) {
     Imputation& i = *d.imputation;
-    const int mandat = ecrireMandat(d, numero, static_cast<int>(m_annee.hasard.entier(1, 3)));
+    const int mandat =
+        ecrireMandat(d, numero, d.pieces > 0 ? d.pieces : static_cast<int>(m_annee.hasard.entier(1, 3)));
     liquidation(d, mandat, std::nullopt,
-                QStringLiteral("Facture %1-%2").arg(d.date.toString(QStringLiteral("yyMM"))).arg(numero));
+                d.contreparties.empty()
+                    ? QStringLiteral("Facture %1-%2").arg(d.date.toString(QStringLiteral("yyMM"))).arg(numero)
+                    : QStringLiteral("Opération d'ordre"));
     i.chargesBrutes += d.montant;
 
-    const QString tiers = compteTiers(i.compte);
+    const QString tiers = d.contreparties.empty() ? compteTiers(i.compte) : d.contreparties.front().first;
     GrandLivre& livre = m_annee.grandLivre;
     livre.ouvrir(m_e.id, QStringLiteral("MD"), d.date, QStringLiteral("Mandat n° %1").arg(numero));
     livre.debit(i.compte, d.montant);
-    livre.credit(tiers, d.montant);
+    contreparties(d, &GrandLivre::credit);
     livre.clore();
     operationBudgetaire(QStringLiteral("MD"), i, d.montant, d.date, tiers);
-    m_aRegler[{tiers, d.date.month()}] -= d.montant;
+    if (d.contreparties.empty())
+        m_aRegler[{tiers, d.date.month()}] -= d.montant;
+}
+
+// The accounts of an order of the year-end, or its third-party account.
+void Execution::contreparties(const Document& d,
+                              void (GrandLivre::*sens)(const QString&, Montant, const QString&)) {
+    GrandLivre& livre = m_annee.grandLivre;
+    if (d.contreparties.empty()) {
+        (livre.*sens)(d.sorte == Sorte::Reversement ? QStringLiteral("409")
+                                                    : compteTiers(d.imputation->compte),
+                      d.montant, {});
+        return;
+    }
+    for (const auto& [compte, montant] : d.contreparties)
+        (livre.*sens)(compte, montant, {});
 }
 
 void Execution::ordreRecette(const Document& d, int numero) {
@@ -249,14 +349,15 @@ void Execution::ordreRecette(const Document& d, int numero) {
         return;
     i.recettesBrutes += d.montant;
 
-    const QString tiers = compteTiers(i.compte);
+    const QString tiers = d.contreparties.empty() ? compteTiers(i.compte) : d.contreparties.front().first;
     GrandLivre& livre = m_annee.grandLivre;
     livre.ouvrir(m_e.id, QStringLiteral("RC"), d.date, QStringLiteral("Ordre de recette n° %1").arg(numero));
-    livre.debit(tiers, d.montant);
+    contreparties(d, &GrandLivre::debit);
     livre.credit(i.compte, d.montant);
     livre.clore();
     operationBudgetaire(QStringLiteral("RC"), i, d.montant, d.date, tiers);
-    m_aRegler[{tiers, d.date.month()}] += d.montant;
+    if (d.contreparties.empty())
+        m_aRegler[{tiers, d.date.month()}] += d.montant;
 }
 
 void Execution::reversement(const Document& d) {
@@ -264,14 +365,16 @@ void Execution::reversement(const Document& d) {
     const int numero = m_reversements.ordre(i, d.date, d.montant);
     i.reversements += d.montant;
 
+    const QString tiers = d.contreparties.empty() ? QStringLiteral("409") : d.contreparties.front().first;
     GrandLivre& livre = m_annee.grandLivre;
     livre.ouvrir(m_e.id, QStringLiteral("RV"), d.date,
                  QStringLiteral("Ordre de reversement n° %1").arg(numero));
-    livre.debit(QStringLiteral("409"), d.montant);
+    contreparties(d, &GrandLivre::debit);
     livre.credit(i.compte, d.montant);
     livre.clore();
-    operationBudgetaire(QStringLiteral("RV"), i, d.montant, d.date, QStringLiteral("409"));
-    m_aRegler[{QStringLiteral("409"), d.date.month()}] += d.montant;
+    operationBudgetaire(QStringLiteral("RV"), i, d.montant, d.date, tiers);
+    if (d.contreparties.empty())
+        m_aRegler[{tiers, d.date.month()}] += d.montant;
 }
 
 void Execution::reduction(const Document& d) {
@@ -345,32 +448,34 @@ void Execution::extourne(const Document& d) {
     operationBudgetaire(QStringLiteral("MX"), i, d.montant, d.date, QStringLiteral("4686"));
 }
 
-void Execution::ecrireDocuments() {
-    std::map<Sorte, int> numeros;
-    for (const Document& d : m_documents) {
-        const Sorte numerotation = d.sorte == Sorte::MandatRejete ? Sorte::Mandat : d.sorte;
-        const int numero = ++numeros[numerotation];
-        switch (d.sorte) {
-        case Sorte::Mandat:
-            mandat(d, numero);
-            break;
-        case Sorte::OrdreRecette:
-            ordreRecette(d, numero);
-            break;
-        case Sorte::Reversement:
-            reversement(d);
-            break;
-        case Sorte::Reduction:
-            reduction(d);
-            break;
-        case Sorte::MandatRejete:
-            mandatRejete(d, numero);
-            break;
-        case Sorte::Extourne:
-            extourne(d);
-            break;
-        }
+void Execution::ecrire(const Document& d) {
+    const Sorte numerotation = d.sorte == Sorte::MandatRejete ? Sorte::Mandat : d.sorte;
+    const int numero = ++m_numeros[numerotation];
+    switch (d.sorte) {
+    case Sorte::Mandat:
+        mandat(d, numero);
+        break;
+    case Sorte::OrdreRecette:
+        ordreRecette(d, numero);
+        break;
+    case Sorte::Reversement:
+        reversement(d);
+        break;
+    case Sorte::Reduction:
+        reduction(d);
+        break;
+    case Sorte::MandatRejete:
+        mandatRejete(d, numero);
+        break;
+    case Sorte::Extourne:
+        extourne(d);
+        break;
     }
+}
+
+void Execution::ecrireDocuments() {
+    for (const Document& d : m_documents)
+        ecrire(d);
 }
 
 // Each month's third-party amounts are paid or cashed the month after on the treasury account;
@@ -413,9 +518,61 @@ void Execution::ordresPaiement() {
     OrdresPaiementDemo(m_annee, m_e, bordereauDe()).generer();
 }
 
+// The year-end work carried by its orders, as the budget accounting issues them ("opérations d'ordre"):
+// depreciation mandated on the allowances, its neutralisation and the share of the subsidies carried to
+// the results by receipt orders, the stock variation by a mandate (or a refund order when the stock grew).
+void Execution::ordresDeFinDAnnee() {
+    GrandLivre& livre = m_annee.grandLivre;
+    const QDate jour = Annee::date(12, 20);
+    const auto ordre = [this](Sorte sorte, Imputation* imputation, QDate date,
+                              std::vector<std::pair<QString, Montant>> comptes) {
+        Montant total;
+        for (const auto& [compte, montant] : comptes)
+            total += montant;
+        if (imputation != nullptr && !total.estNul())
+            ecrire({sorte, imputation, date, total, 0, std::move(comptes), 1});
+        return total;
+    };
+
+    std::vector<std::pair<QString, Montant>> amortissements;
+    for (const auto& [immobilisation, amortissement] :
+         {std::pair{QStringLiteral("205"), QStringLiteral("2805")},
+          std::pair{QStringLiteral("2135"), QStringLiteral("28135")},
+          std::pair{QStringLiteral("2183"), QStringLiteral("28183")},
+          std::pair{QStringLiteral("2184"), QStringLiteral("28184")}}) {
+        const Montant brut = livre.solde(m_e.id, immobilisation);
+        if (brut.estNul() || brut.estNegatif())
+            continue;
+        amortissements.emplace_back(amortissement,
+                                    Montant::depuisDixMilliemes(brut.dixMilliemes() / 100 / 10 * 100));
+    }
+    const Montant dotations = ordre(Sorte::Mandat, imputation("ALO", u'D', "6811"), jour, amortissements);
+
+    const Montant neutralisation = Montant::depuisDixMilliemes(dotations.dixMilliemes() / 100 * 3 / 10 * 100);
+    ordre(Sorte::OrdreRecette, imputation("ALO", u'R', "776"), jour,
+          {{QStringLiteral("102"), neutralisation}});
+
+    const Montant subventions = livre.solde(m_e.id, QStringLiteral("1311")) * -1;
+    if (!subventions.estNegatif())
+        ordre(Sorte::OrdreRecette, imputation("ALO", u'R', "777"), jour,
+              {{QStringLiteral("139"),
+                Montant::depuisDixMilliemes(subventions.dixMilliemes() / 100 / 20 * 100)}});
+
+    if (m_e.restauration) {
+        const Montant stock = livre.solde(m_e.id, QStringLiteral("321"));
+        const Montant inventaire = Montant::depuisDixMilliemes(stock.dixMilliemes() / 100 *
+                                                               m_annee.hasard.entier(80, 120) / 100 * 100);
+        const Montant variation = stock - inventaire;
+        Imputation* compte = imputation("SRH", u'D', "6032");
+        if (variation.estNegatif())
+            ordre(Sorte::Reversement, compte, Annee::date(12, 31), {{QStringLiteral("321"), -variation}});
+        else
+            ordre(Sorte::Mandat, compte, Annee::date(12, 31), {{QStringLiteral("321"), variation}});
+    }
+}
+
 // The closing work of the general accounting before the year-end account: allocation of last year's
-// result, depreciation and its neutralisation, the share of subsidies, the stock count, and the
-// canteen tickets of the year (inactive values).
+// result, the orders of the year-end (above), and the canteen tickets of the year (inactive values).
 void Execution::finDAnnee() {
     GrandLivre& livre = m_annee.grandLivre;
     Hasard& h = m_annee.hasard;
@@ -428,57 +585,9 @@ void Execution::finDAnnee() {
         livre.clore();
     }
 
-    livre.ouvrir(m_e.id, QStringLiteral("OD"), Annee::date(12, 20),
-                 QStringLiteral("Dotations aux amortissements"));
-    Montant dotations;
-    for (const auto& [immobilisation, amortissement] :
-         {std::pair{QStringLiteral("205"), QStringLiteral("2805")},
-          std::pair{QStringLiteral("2135"), QStringLiteral("28135")},
-          std::pair{QStringLiteral("2183"), QStringLiteral("28183")},
-          std::pair{QStringLiteral("2184"), QStringLiteral("28184")}}) {
-        const Montant brut = livre.solde(m_e.id, immobilisation);
-        if (brut.estNul() || brut.estNegatif())
-            continue;
-        const Montant dotation = Montant::depuisDixMilliemes(brut.dixMilliemes() / 100 / 10 * 100);
-        livre.credit(amortissement, dotation);
-        dotations += dotation;
-    }
-    livre.debit(QStringLiteral("6811"), dotations);
-    livre.clore();
-
-    const Montant neutralisation = Montant::depuisDixMilliemes(dotations.dixMilliemes() / 100 * 3 / 10 * 100);
-    livre.ouvrir(m_e.id, QStringLiteral("OD"), Annee::date(12, 20),
-                 QStringLiteral("Neutralisation des amortissements"));
-    livre.debit(QStringLiteral("102"), neutralisation);
-    livre.credit(QStringLiteral("776"), neutralisation);
-    livre.clore();
-
-    const Montant subventions = livre.solde(m_e.id, QStringLiteral("1311")) * -1;
-    if (!subventions.estNegatif() && !subventions.estNul()) {
-        const Montant quotePart = Montant::depuisDixMilliemes(subventions.dixMilliemes() / 100 / 20 * 100);
-        livre.ouvrir(m_e.id, QStringLiteral("OD"), Annee::date(12, 20),
-                     QStringLiteral("Quote-part des subventions virée au résultat"));
-        livre.debit(QStringLiteral("139"), quotePart);
-        livre.credit(QStringLiteral("777"), quotePart);
-        livre.clore();
-    }
+    ordresDeFinDAnnee();
 
     if (m_e.restauration) {
-        const Montant stock = livre.solde(m_e.id, QStringLiteral("321"));
-        const Montant inventaire =
-            Montant::depuisDixMilliemes(stock.dixMilliemes() / 100 * h.entier(80, 120) / 100 * 100);
-        const Montant variation = stock - inventaire;
-        livre.ouvrir(m_e.id, QStringLiteral("OD"), Annee::date(12, 31),
-                     QStringLiteral("Variation des stocks"));
-        if (variation.estNegatif()) {
-            livre.debit(QStringLiteral("321"), -variation);
-            livre.credit(QStringLiteral("6032"), -variation);
-        } else {
-            livre.debit(QStringLiteral("6032"), variation);
-            livre.credit(QStringLiteral("321"), variation);
-        }
-        livre.clore();
-
         for (int mois = 2; mois <= 11; mois += 3) {
             const Montant recus = h.centimes(20000, 60000);
             livre.ouvrir(m_e.id, QStringLiteral("OD"), Annee::date(mois, 5),

@@ -36,7 +36,8 @@ void genererBalances(Annee& annee);
 // Figures of the previous years: result amounts and elements of financial analysis.
 void genererHistorique(Annee& annee);
 // Provisions for risks and depreciation of customers of every establishment: opening balances, the year's
-// allocations and write-backs; and a college's previous year without its working-capital requirement.
+// allocations and write-backs (year-end orders); and a college's previous year without its
+// working-capital requirement.
 void genererProvisions(Annee& annee);
 // What the prior controls 6 and 16 to 22 show on the year: a settled internal transfer, receipts of the
 // previous year to allocate.
@@ -49,6 +50,9 @@ void genererImmobilisations(Annee& annee);
 // against the budget for the agency, not for the college, whose stored entry predates a certificate), and
 // the inventory lines of their stocks: one account justified, one not, one back to a zero balance.
 void genererStocks(Annee& annee);
+// The credits and movements of each budget service, from the execution of its imputations (after every
+// family that adds orders).
+void genererSuiviServices(Annee& annee);
 // The closing as far as the balance sheet for some establishments: class 6 and 7 closing entries and
 // their proposals, and the year-end account with the controls stamped and classes 6 and 7 balanced.
 void genererCloture(Annee& annee);

@@ -28,6 +28,7 @@ Bilan genererAnnee(const QString& dossier, std::uint64_t graine, bool grand) {
     genererControlesPrealables(annee);
     genererImmobilisations(annee);
     genererStocks(annee);
+    genererSuiviServices(annee);
     genererCloture(annee);
     genererFichesDeCompte(annee);
     genererEtatsOrdanel(annee);

@@ -1,5 +1,9 @@
 #include "Annee.h"
 #include "Familles.h"
+#include "OrdresAjoutes.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -22,20 +26,45 @@ Montant part(Annee& annee, const Montant& total, int min, int max) {
                                        100);
 }
 
-void ecriture(Annee& annee, const Etablissement& e, const QString& origine, int mois, int jour,
-              const QString& libelle, const QString& debit, const QString& credit, const Montant& m) {
-    GrandLivre& livre = annee.grandLivre;
-    livre.ouvrir(e.id, origine, Annee::date(mois, jour), libelle);
-    livre.debit(debit, m);
-    livre.credit(credit, m);
-    livre.clore();
-}
+// The allocations and write-backs of the year's end are year-end orders of the administration, as the
+// budget accounting issues them: mandates on the allowances (against the provision), receipt orders on
+// the write-backs (the provision against them).
+class OrdresProvisions {
+public:
+    OrdresProvisions(Annee& annee, const Etablissement& e)
+        : m_annee(annee), m_e(e), m_ordres(annee, e, 950) {}
+
+    void dotation(int jour, const QString& libelle, const char* compte, const QString& provision,
+                  const Montant& m) {
+        Imputation* i = imputation(u'D', compte);
+        int ligne = 0;
+        m_ordres.mandat(*i, m, Annee::date(12, jour), std::nullopt, libelle, {{m, "N"}}, ligne, provision);
+        m_ordres.ajouter(*i, "CHARGES_BRUTES", m);
+        i->chargesBrutes += m;
+    }
+    void reprise(int jour, const QString& libelle, const QString& provision, const char* compte,
+                 const Montant& m) {
+        m_ordres.ordreRecettes(*imputation(u'R', compte), m, Annee::date(12, jour), libelle, provision);
+    }
+
+private:
+    Imputation* imputation(QChar utilisation, const char* compte) {
+        for (Imputation& i : m_annee.imputations)
+            if (i.etablissement == m_e.id && i.service == QStringLiteral("ALO") &&
+                i.utilisation == utilisation && i.compte == QLatin1String(compte))
+                return &i;
+        throw std::logic_error("no ALO imputation on " + std::string(compte));
+    }
+
+    Annee& m_annee;
+    const Etablissement& m_e;
+    OrdresAjoutes m_ordres;
+};
 
 } // namespace
 
 void genererProvisions(Annee& annee) {
     const QString ouverture = QStringLiteral("BE");
-    const QString finAnnee = QStringLiteral("OD");
     for (const Etablissement& e : annee.etablissements) {
         // 2015's provisions for risks (151) and depreciation of customers (491), carried forward against
         // the opening-balance account; the equipment they were set against stands on the other side.
@@ -59,17 +88,18 @@ void genererProvisions(Annee& annee) {
         livre.clore();
 
         // The year's allocations and write-backs, at the year's end.
-        ecriture(annee, e, finAnnee, 12, 20, QStringLiteral("Dotation aux provisions pour risques"),
-                 QStringLiteral("6815"), QStringLiteral("151"), montant(annee, e, 500, 2000));
-        ecriture(annee, e, finAnnee, 12, 20, QStringLiteral("Reprise sur provisions pour risques"),
-                 QStringLiteral("151"), QStringLiteral("7815"), part(annee, risques, 10, 60));
-        ecriture(annee, e, finAnnee, 12, 21, QStringLiteral("Dépréciation des créances douteuses"),
-                 QStringLiteral("6817"), QStringLiteral("491"), montant(annee, e, 300, 900));
-        ecriture(annee, e, finAnnee, 12, 21, QStringLiteral("Reprise sur dépréciation des créances"),
-                 QStringLiteral("491"), QStringLiteral("7817"), part(annee, clients, 20, 80));
+        OrdresProvisions ordres(annee, e);
+        ordres.dotation(20, QStringLiteral("Dotation aux provisions pour risques"), "6815",
+                        QStringLiteral("151"), montant(annee, e, 500, 2000));
+        ordres.reprise(20, QStringLiteral("Reprise sur provisions pour risques"), QStringLiteral("151"),
+                       "7815", part(annee, risques, 10, 60));
+        ordres.dotation(21, QStringLiteral("Dépréciation des créances douteuses"), "6817",
+                        QStringLiteral("491"), montant(annee, e, 300, 900));
+        ordres.reprise(21, QStringLiteral("Reprise sur dépréciation des créances"), QStringLiteral("491"),
+                       "7817", part(annee, clients, 20, 80));
         if (e.id == CollegeNouvelleProvision)
-            ecriture(annee, e, finAnnee, 12, 22, QStringLiteral("Dotation aux provisions pour charges"),
-                     QStringLiteral("6815"), QStringLiteral("158"), montant(annee, e, 800, 1600));
+            ordres.dotation(22, QStringLiteral("Dotation aux provisions pour charges"), "6815",
+                            QStringLiteral("158"), montant(annee, e, 800, 1600));
     }
 
     // A year of the elements of financial analysis that the user did not complete.

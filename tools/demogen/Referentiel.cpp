@@ -29,6 +29,13 @@ struct CompteDuPlan {
 //   third-party account counts on the side of its balance, as the balance sheet takes it, so it carries
 //   both; stocks and prepaid charges only 'BFDR1', deferred income and the depreciation of customers only
 //   'BFDR2';
+// - the accounts of classes 6 and 7 carry 'FDRC1' as well: until they are balanced into the result, the
+//   year's result is in them, and the working capital must count it for its variation to be the budget's
+//   (once they are balanced they hold nothing). The budget's variation adds the calculated charges back
+//   and takes the calculated products off (the CAF, 'CAFD' and 'CAFR'), which holds when their
+//   counterpart is a working-capital account (28x, 15x); the depreciation of customers' counterpart,
+//   491, is not one, so its allocation and write-back carry 'FDRBD' and 'FDRBR' as well, which take them
+//   back into the budget's variation, as an investment is;
 // - treasury: working capital less requirement is then the class 5 balance plus the treasury that one
 //   budget holds for another (1851, function 'TRSRV', in neither figure). An annex budget holds no cash:
 //   its treasury is its debit on 1851, which its support owes it in credit beside the cash it holds in
@@ -48,7 +55,7 @@ const CompteDuPlan Plan[] = {
      false},
     {"151", "Provisions pour risques", "", "FDRC1 PRVRC", "", false},
     {"158", "Autres provisions pour charges", "", "FDRC1 PRVRC", "", false},
-    {"165", "Dépôts et cautionnements reçus", "", "FDRC1 DETFI DEPCT", "", false},
+    {"165", "Dépôts et cautionnements reçus", "", "FDRC1 DETFI DEPCT FDRNB", "", false},
     {"185", "Compte de liaison avec les budgets annexes", "LIAET", "BFDR1 BFDR2 ZJUST NTAVO", "", false},
     {"1851", "Opérations de trésorerie entre budget principal et budgets annexes", "TRSRV", "ZJUST NTAVO", "",
      false},
@@ -61,7 +68,7 @@ const CompteDuPlan Plan[] = {
     {"2183", "Matériel de bureau et matériel informatique", "", "IMMOB IMMO2 FDRC1 FDRBD", "", true},
     {"2184", "Mobilier", "", "IMMOB IMMO2 FDRC1 FDRBD", "", true},
     {"231", "Immobilisations corporelles en cours", "", "IMMOB IMMO2 FDRC1 FDRBD", "", true},
-    {"275", "Dépôts et cautionnements versés", "", "FDRC1 DEPCT", "", false},
+    {"275", "Dépôts et cautionnements versés", "", "FDRC1 DEPCT FDRNB", "", false},
     {"2805", "Amortissements des logiciels", "", "AMDPI FDRC1", "", false},
     {"28135", "Amortissements des installations des constructions", "", "AMDPI FDRC1", "", false},
     {"28154", "Amortissements du matériel industriel", "", "AMDPI FDRC1", "", false},
@@ -105,7 +112,7 @@ const CompteDuPlan Plan[] = {
     {"543", "Régies d'avances et accréditifs", "TRESO", "", "", false},
     {"581", "Virements internes de fonds", "", "VIRCO", "", false},
     {"601", "Achats stockés - denrées et matières premières", "", "JFDR", "", true},
-    {"6032", "Variation des stocks des autres approvisionnements", "", "JFDR", "", false},
+    {"6032", "Variation des stocks des autres approvisionnements", "", "JFDR", "", true},
     {"6061", "Fournitures non stockables (eau, énergie)", "", "JFDR", "", true},
     {"6064", "Fournitures administratives", "", "JFDR", "", true},
     {"6067", "Fournitures et matériels d'enseignement", "", "JFDR", "", true},
@@ -124,9 +131,9 @@ const CompteDuPlan Plan[] = {
     {"6588", "Charges diverses de la gestion courante", "", "JFDR", "", true},
     {"671", "Charges exceptionnelles sur opérations de gestion", "", "", "", true},
     {"675", "Valeurs comptables des éléments d'actif cédés", "", "CAFD", "", false},
-    {"6811", "Dotations aux amortissements des immobilisations", "", "CAFD", "", false},
-    {"6815", "Dotations aux provisions pour risques et charges", "", "CAFD", "", false},
-    {"6817", "Dotations aux dépréciations des actifs circulants", "", "CAFD", "", false},
+    {"6811", "Dotations aux amortissements des immobilisations", "", "CAFD", "", true},
+    {"6815", "Dotations aux provisions pour risques et charges", "", "CAFD", "", true},
+    {"6817", "Dotations aux dépréciations des actifs circulants", "", "CAFD FDRBD", "", true},
     {"7062", "Prestations d'hébergement et de restauration", "VPRES", "TMCP", "", true},
     {"7067", "Participation des familles aux activités", "VPRES", "TMCP", "", true},
     {"708", "Produits des activités annexes", "", "", "", true},
@@ -134,10 +141,10 @@ const CompteDuPlan Plan[] = {
     {"7442", "Subventions de la collectivité de rattachement", "", "", "", true},
     {"7588", "Autres produits divers de gestion courante", "", "", "", true},
     {"775", "Produits des cessions d'éléments d'actif", "", "CAFR ALCIM", "", true},
-    {"776", "Neutralisation des amortissements", "", "CAFR", "", false},
-    {"777", "Quote-part des subventions d'investissement virée au résultat", "", "CAFR", "", false},
-    {"7815", "Reprises sur provisions pour risques et charges", "", "CAFR", "", false},
-    {"7817", "Reprises sur dépréciations des actifs circulants", "", "CAFR", "", false},
+    {"776", "Neutralisation des amortissements", "", "CAFR", "", true},
+    {"777", "Quote-part des subventions d'investissement virée au résultat", "", "CAFR", "", true},
+    {"7815", "Reprises sur provisions pour risques et charges", "", "CAFR", "", true},
+    {"7817", "Reprises sur dépréciations des actifs circulants", "", "CAFR FDRBR", "", true},
     {"861", "Titres et valeurs en portefeuille", "VALIN TVALP", "", "", false},
     {"862", "Titres et valeurs chez les correspondants", "VALIN TVALC", "", "", false},
     {"865", "Comptes de prise en charge des valeurs inactives", "VALIN PCHAR", "", "", false},
@@ -217,7 +224,10 @@ void genererReferentiel(Annee& annee) {
         annee.noterCompteReferencePlan(numero, id);
         for (const QString& f : codes(c.fonctions))
             fonctions.ligne({id, f});
-        for (const QString& a : codes(c.autorisations))
+        QStringList autorisationsCompte = codes(c.autorisations);
+        if (numero.startsWith(u'6') || numero.startsWith(u'7'))
+            autorisationsCompte << QStringLiteral("FDRC1");
+        for (const QString& a : autorisationsCompte)
             autorisations.ligne({id, a});
     }
 

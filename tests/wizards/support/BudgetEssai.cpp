@@ -17,6 +17,9 @@ TBudgetEssai::TBudgetEssai(FixtureComptable& fixture, int typeStructure)
                                              {QStringLiteral("PROFIL_ID"), profil}});
 }
 
+TBudgetEssai::TBudgetEssai(FixtureComptable& fixture, QString etablissement)
+    : f(fixture), m_etab(std::move(etablissement)) {}
+
 int TBudgetEssai::Service(const QString& type, const QString& code, const QString& libelle, int ordre,
                           const QString& utilisation, const char* credits) {
     const int reference = FixtureComptable::NouvelId();
@@ -32,6 +35,11 @@ int TBudgetEssai::Service(const QString& type, const QString& code, const QStrin
                                            {QStringLiteral("UTILISATION"), utilisation},
                                            {QStringLiteral("CREDITS"), Texte(credits)}});
     return service;
+}
+
+int TBudgetEssai::Service(const QString& type, const QString& utilisation) {
+    return Service(type, type + utilisation, QStringLiteral("Service ") + type + utilisation, 1, utilisation,
+                   "0");
 }
 
 int TBudgetEssai::Activite(const QString& code) {
@@ -108,11 +116,20 @@ int TBudgetEssai::Liquidation(int imputation, const char* montant, const char* r
 }
 
 void TBudgetEssai::LigneReimputee(int liquidation, int imputation, const char* montant,
-                                  bool reimputationRejetee) {
+                                  bool reimputationRejetee, bool certifiee) {
+    QVariant certificat;
+    if (certifiee) {
+        certificat = FixtureComptable::NouvelId();
+        f.Inserer(QStringLiteral("CERTIFICATS_REIMPUTATION"),
+                  {{QStringLiteral("CERTIFICAT_REIMPUTATION_ID"), certificat},
+                   {QStringLiteral("NUMERO"), certificat},
+                   {QStringLiteral("ETABLISSEMENT_ID"), m_etab}});
+    }
     const int reimputation = FixtureComptable::NouvelId();
     f.Inserer(
         QStringLiteral("REIMPUTATIONS"),
         {{QStringLiteral("REIMPUTATION_ID"), reimputation},
+         {QStringLiteral("CERTIFICAT_REIMPUTATION_ID"), certificat},
          {QStringLiteral("REJET_ID"),
           reimputationRejetee ? f.Ordre(m_etab, TEtat::Rejete)[QStringLiteral("REJET_ID")] : QVariant()},
          {QStringLiteral("ETAB_ID"), m_etab}});
@@ -131,6 +148,14 @@ void TBudgetEssai::Reversement(int imputation, const char* montant, TEtat ordre)
                 Ordre(QStringLiteral("ORDRES_REVERSEMENT"), QStringLiteral("ORDRE_REVERSEMENT_ID"), ordre)},
                {QStringLiteral("IMPUTATION_ID"), imputation},
                {QStringLiteral("ETABLISSEMENT_ID"), m_etab},
+               {QStringLiteral("MONTANT"), Texte(montant)}});
+}
+
+void TBudgetEssai::MandatExtourne(int imputation, const char* montant) {
+    f.Inserer(QStringLiteral("MANDATS_EXTOURNES"),
+              {{QStringLiteral("MANDAT_EXTOURNE_ID"), FixtureComptable::NouvelId()},
+               {QStringLiteral("RECEPTION_ID"), f.Reception(m_etab)},
+               {QStringLiteral("IMPUTATION_ID"), imputation},
                {QStringLiteral("MONTANT"), Texte(montant)}});
 }
 
@@ -237,4 +262,17 @@ void TBudgetEssai::AnnulationRecette(int imputation, const char* montant, TEtat 
          {QStringLiteral("ETABLISSEMENT_ID"), m_etab},
          {QStringLiteral("IMPUTATION_ID"), imputation},
          {QStringLiteral("MONTANT"), Texte(montant)}});
+}
+
+// ---- The ledger's side --------------------------------------------------------------------------------
+
+void TBudgetEssai::OperationBudgetaire(const QString& code, const QString& numero, const char* montant,
+                                       const QVariant& compteLiaison) {
+    f.Inserer(QStringLiteral("OPERATIONS_BUDGETAIRES"),
+              {{QStringLiteral("OPERATION_BUDGETAIRE_ID"), FixtureComptable::NouvelId()},
+               {QStringLiteral("ETSNUM"), m_etab},
+               {QStringLiteral("ECRCOD"), code},
+               {QStringLiteral("NCMPTE"), numero},
+               {QStringLiteral("MONTANT"), Texte(montant)},
+               {QStringLiteral("COMPTE_LIAISON_ID"), compteLiaison}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FixtureComptable.h"
+#include "TexteImprime.h"
 
 #include <QHash>
 #include <QString>
@@ -17,15 +18,19 @@ public:
     using TEtat = FixtureComptable::TEtatOrdre;
 
     TBudgetEssai(FixtureComptable& f, int typeStructure = 2);
+    // The budget documents of an establishment the test made otherwise, or of the demo.
+    TBudgetEssai(FixtureComptable& f, QString etablissement);
 
     const QString& Etablissement() const { return m_etab; }
 
     int Service(const QString& type, const QString& code, const QString& libelle, int ordre,
                 const QString& utilisation, const char* credits);
+    // A service of that type and use, named after them, without credits.
+    int Service(const QString& type, const QString& utilisation);
     int Activite(const QString& code);
     // An imputation on the budget account `numero` (one account per number); `montants` sets amount columns
     // (BUDGETISE, BUDGETISE_EXTOURNE, CHARGES_BRUTES_EXTOURNE, RECETTES_BRUTES_EXTOURNE).
-    int Imputation(int service, const QString& numero, int activite, const QVariantMap& montants = {});
+    int Imputation(int service, const QString& numero, int activite = 0, const QVariantMap& montants = {});
 
     // ---- Charges
     // A liquidation and its line; `mandat` Emis: mandated, NonEmis: no mandate, Rejete: mandated and
@@ -33,10 +38,12 @@ public:
     int Liquidation(int imputation, const char* montant, const char* reimpute = "0",
                     const QVariant& origine = QVariant(), const char* depassement = "N",
                     TEtat mandat = TEtat::Emis);
-    // A line of the liquidation re-imputed on another imputation.
+    // A line of the liquidation re-imputed on another imputation, by a re-imputation certified or not.
     void LigneReimputee(int liquidation, int imputation, const char* montant,
-                        bool reimputationRejetee = false);
+                        bool reimputationRejetee = false, bool certifiee = false);
     void Reversement(int imputation, const char* montant, TEtat ordre = TEtat::Emis);
+    // A mandate reversed at the start of the year (its reception is the establishment's).
+    void MandatExtourne(int imputation, const char* montant);
 
     // ---- Products
     // A receipt entered on an order, with its imputation line; returns the receipt entered.
@@ -52,6 +59,11 @@ public:
     void Avoir(int ligneFacture, const char* montant, TEtat ordre);
     void AnnulationRecette(int imputation, const char* montant, TEtat ordre = TEtat::Emis);
 
+    // ---- The ledger's side
+    // A budget operation passed to the ledger, with its code, budget account and liaison account.
+    void OperationBudgetaire(const QString& code, const QString& numero, const char* montant,
+                             const QVariant& compteLiaison = QVariant());
+
 private:
     int Ordre(const QString& table, const QString& cle, TEtat etat);
 
@@ -59,11 +71,6 @@ private:
     QString m_etab;
     QHash<QString, int> m_comptes; // account number -> COMPTE_ID
 };
-
-// Texts read as texts in the test reports.
-inline void PrintTo(const QString& texte, std::ostream* sortie) {
-    *sortie << '"' << texte.toStdString() << '"';
-}
 
 // Amount text for the tests' expectations.
 inline Montant A(const char* texte) {

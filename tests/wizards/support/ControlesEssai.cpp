@@ -2,10 +2,14 @@
 
 #include "../../statements/support/DocumentLu.h"
 
+void RemplacerControle(TdmAssistControles& module, int numero, quint8 resultat) {
+    module.DefinirControle(
+        numero, [resultat](int&) { return resultat; }, [&module](int n) { module.MasquerRegion(n); });
+}
+
 void CompleterTable(TdmAssistControles& module, quint8 resultat) {
     for (int numero : module.ControlesManquants())
-        module.DefinirControle(
-            numero, [resultat](int&) { return resultat; }, [&module](int n) { module.MasquerRegion(n); });
+        RemplacerControle(module, numero, resultat);
 }
 
 QStringList ListeLue::TextesDe(const QString& nom) const {

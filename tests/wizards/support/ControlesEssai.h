@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FixtureComptable.h"
+#include "TexteImprime.h"
 #include "UdmAssistControles.h"
 
 #include <PageRapport.h>
@@ -9,16 +10,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
-
-// Texts read in the test reports as texts.
-inline void PrintTo(const QString& texte, std::ostream* sortie) {
-    *sortie << '"' << texte.toStdString() << '"';
-}
-
 // Stand-in checks for the controls whose own are not in the table yet, so that a run can be stamped: each
 // answers `resultat` and prints no section.
 void CompleterTable(TdmAssistControles& module, quint8 resultat = ResultatSansAnomalie);
+// A stand-in check in place of one control's own: it answers `resultat` and prints no section.
+void RemplacerControle(TdmAssistControles& module, int numero, quint8 resultat);
 
 // The results list laid out, and what it prints: the text of every element shown (first occurrence),
 // and the texts of one element in print order.
