@@ -21,8 +21,8 @@ const QString ExtournesComprises =
 // A state text right under its section's title.
 TEtiquette* EtatSousTitre(TdmAssistControles& module, int numero, const QString& nom) {
     TMemo& titre = module.TitreRegion(numero);
-    TEtiquette* etat = EtiquetteControles(module.Region(numero), nom, GaucheSection,
-                                          titre.haut + titre.hauteur + EcartTitreSection, 0, true);
+    TEtiquette* etat = TexteSection(module.Region(numero), nom, MargeSection,
+                                    titre.haut + titre.hauteur + EcartTitreSection, 0, true);
     etat->sous = &titre;
     return etat;
 }
@@ -45,11 +45,11 @@ struct TControles10a15::TSections {
     TEtiquette* EtatC14 = nullptr; // control 10
     TSectionCadres C19;            // control 11
     TEtiquette* EtatC8 = nullptr;  // control 12
-    std::unique_ptr<TTableauControle> TableauC8;
+    std::unique_ptr<TTableauEtat> TableauC8;
     TEtiquette* EtatC10 = nullptr; // control 13
-    std::unique_ptr<TTableauControle> TableauC10;
+    std::unique_ptr<TTableauEtat> TableauC10;
     TEtiquette* EtatC11 = nullptr; // control 14
-    std::unique_ptr<TTableauControle> TableauC11;
+    std::unique_ptr<TTableauEtat> TableauC11;
     // Control 15: the figures alone, the grid of both accountings, or the impossible control.
     TRegion* C13A = nullptr;
     TEtiquette* ResultatA = nullptr;
@@ -88,29 +88,29 @@ void TControles10a15::ConstruireSections() {
                                        QStringLiteral("ppShapeC19_Ano"), QStringLiteral("ppRTEtatC19"), 19);
 
     s.EtatC8 = EtatSousTitre(m, 12, QStringLiteral("ppRTEtatC8"));
-    s.TableauC8 = std::make_unique<TTableauControle>(
+    s.TableauC8 = std::make_unique<TTableauEtat>(
         m.Region(12), s.EtatC8, QStringLiteral("ppSousRapportC8"),
-        QList<TColonneTableau>{{QStringLiteral("NUMERO_COMPTE_C8"), QStringLiteral("COMPTE"), mm(30)},
+        QList<TColonneSection>{{QStringLiteral("NUMERO_COMPTE_C8"), QStringLiteral("COMPTE"), mm(30)},
                                {QStringLiteral("ETAT_SOLDE_C8"), QStringLiteral("ETAT DU SOLDE"), mm(70)},
                                {QStringLiteral("SOLDE_C8"), QStringLiteral("SOLDE"), mm(40), true},
                                {QStringLiteral("BLOQUANT_C8"), QStringLiteral("BLOQUANT"), mm(25)}},
         QStringLiteral("ppRTEtatC8_Ano"));
 
     s.EtatC10 = EtatSousTitre(m, 13, QStringLiteral("ppRTEtatC10"));
-    s.TableauC10 = std::make_unique<TTableauControle>(
+    s.TableauC10 = std::make_unique<TTableauEtat>(
         m.Region(13), s.EtatC10, QStringLiteral("ppSousRapportC10"),
-        QList<TColonneTableau>{
+        QList<TColonneSection>{
             {QStringLiteral("NUMERO_COMPTE_C10"), QStringLiteral("COMPTE"), mm(30)},
-            {QStringLiteral("TYPE_BALANCE_C10"), QStringLiteral("BALANCE"), mm(18), false, 2},
-            {QStringLiteral("BALANCE_C10"), QString(), mm(35), true},
+            {QStringLiteral("TYPE_BALANCE_C10"), QStringLiteral("BALANCE"), mm(25)},
+            {QStringLiteral("BALANCE_C10"), QString(), mm(28), true},
             {QStringLiteral("OPAI_C10"), QStringLiteral("ORDRES DE PAIEMENTS"), mm(45), true},
             {QStringLiteral("DIFFERENCE_C10"), QStringLiteral("DIFFERENCE"), mm(35), true}},
         QStringLiteral("ppRTEtatC10_Ano"));
 
     s.EtatC11 = EtatSousTitre(m, 14, QStringLiteral("ppRTEtatC11"));
-    s.TableauC11 = std::make_unique<TTableauControle>(
+    s.TableauC11 = std::make_unique<TTableauEtat>(
         m.Region(14), s.EtatC11, QStringLiteral("ppSousRapportC11"),
-        QList<TColonneTableau>{
+        QList<TColonneSection>{
             {QStringLiteral("COMPTES_C11"), QStringLiteral("Comptes"), mm(25)},
             {QStringLiteral("ETABLISSEMENT_C11"), QString(), mm(85)},
             {QStringLiteral("DEBIT_C11"), QStringLiteral("Débit"), mm(40), true},
@@ -127,19 +127,19 @@ void TControles10a15::ConstruireSections() {
     s.C13A->sous = &titre;
     const auto ligneA = [&s, pas](int rang, const QString& libelle, const QString& nom) {
         const Longueur y = pas * rang;
-        EtiquetteControles(*s.C13A, QStringLiteral("pplLib") + nom + QStringLiteral("C13A"), GaucheSection, y)
+        TexteSection(*s.C13A, QStringLiteral("pplLib") + nom + QStringLiteral("C13A"), MargeSection, y)
             ->texte = libelle;
-        EtiquetteControles(*s.C13A, QStringLiteral("pplDeuxPoints") + nom + QStringLiteral("C13A"), mm(50), y)
+        TexteSection(*s.C13A, QStringLiteral("pplDeuxPoints") + nom + QStringLiteral("C13A"), mm(50), y)
             ->texte = QStringLiteral(" : ");
-        return EtiquetteControles(*s.C13A, QStringLiteral("pplMnt") + nom + QStringLiteral("C13A"), mm(55), y,
-                                  mm(45), false, Qt::AlignRight);
+        return TexteSection(*s.C13A, QStringLiteral("pplMnt") + nom + QStringLiteral("C13A"), mm(55), y,
+                            mm(45), false, Qt::AlignRight);
     };
     s.ResultatA = ligneA(0, QStringLiteral("Résultat"), QStringLiteral("Resultat"));
     s.CafA = ligneA(1, QStringLiteral("CAF / IAF"), QStringLiteral("Caf"));
-    EtiquetteControles(*s.C13A, QStringLiteral("pplExtournesC13A"), GaucheSection, pas * 2 + mm(2))->texte =
+    TexteSection(*s.C13A, QStringLiteral("pplExtournesC13A"), MargeSection, pas * 2 + mm(2))->texte =
         ExtournesComprises;
-    EtiquetteControles(*s.C13A, QStringLiteral("ppRTEtatC13A"), GaucheSection, pas * 3 + mm(3), 0, true)
-        ->texte = TextePasDAnomalie;
+    TexteSection(*s.C13A, QStringLiteral("ppRTEtatC13A"), MargeSection, pas * 3 + mm(3), 0, true)->texte =
+        TextePasDAnomalie;
 
     s.C13B = region.ajouter<TRegion>(QStringLiteral("ppSR_C13B"), 0, haut, region.largeur, 0);
     s.C13B->sous = s.C13A;
@@ -150,31 +150,30 @@ void TControles10a15::ConstruireSections() {
     const QString suffixes[] = {QStringLiteral("Generale"), QStringLiteral("Budgetaire"),
                                 QStringLiteral("Difference")};
     for (int c = 0; c < 3; ++c)
-        EtiquetteControles(*s.C13B, QStringLiteral("pplTitre") + suffixes[c] + QStringLiteral("C13B"),
-                           GaucheSection + largeurLibelle + largeurColonne * c, 0, largeurColonne, true,
-                           Qt::AlignCenter)
+        TexteSection(*s.C13B, QStringLiteral("pplTitre") + suffixes[c] + QStringLiteral("C13B"),
+                     MargeSection + largeurLibelle + largeurColonne * c, 0, largeurColonne, true,
+                     Qt::AlignCenter)
             ->texte = colonnes[c];
-    s.C13B->ajouter<TTrait>(QStringLiteral("ppTraitC13B"), GaucheSection, pas,
+    s.C13B->ajouter<TTrait>(QStringLiteral("ppTraitC13B"), MargeSection, pas,
                             largeurLibelle + 3 * largeurColonne, mm(1), TTrait::Position::Haut);
     const QString lignes[] = {QStringLiteral("Résultat"), QStringLiteral("CAF / IAF")};
     const QString noms[] = {QStringLiteral("Resultat"), QStringLiteral("Caf")};
     for (int l = 0; l < 2; ++l) {
         const Longueur y = pas * (l + 1) + mm(1);
-        EtiquetteControles(*s.C13B, QStringLiteral("pplLib") + noms[l] + QStringLiteral("C13B"),
-                           GaucheSection, y)
+        TexteSection(*s.C13B, QStringLiteral("pplLib") + noms[l] + QStringLiteral("C13B"), MargeSection, y)
             ->texte = lignes[l];
         for (int c = 0; c < 3; ++c)
-            s.GrilleB.at(static_cast<size_t>(l)).at(static_cast<size_t>(c)) = EtiquetteControles(
+            s.GrilleB.at(static_cast<size_t>(l)).at(static_cast<size_t>(c)) = TexteSection(
                 *s.C13B, QStringLiteral("pplMnt") + noms[l] + suffixes[c] + QStringLiteral("C13B"),
-                GaucheSection + largeurLibelle + largeurColonne * c, y, largeurColonne - mm(5), false,
+                MargeSection + largeurLibelle + largeurColonne * c, y, largeurColonne - mm(5), false,
                 Qt::AlignRight);
     }
-    EtiquetteControles(*s.C13B, QStringLiteral("pplExtournesC13B"), GaucheSection, pas * 3 + mm(3))->texte =
+    TexteSection(*s.C13B, QStringLiteral("pplExtournesC13B"), MargeSection, pas * 3 + mm(3))->texte =
         ExtournesComprises;
-    EtiquetteControles(*s.C13B, QStringLiteral("ppRTEtatC13B"), GaucheSection, pas * 4 + mm(4), 0, true)
-        ->texte = TexteAnomalieBloquante;
+    TexteSection(*s.C13B, QStringLiteral("ppRTEtatC13B"), MargeSection, pas * 4 + mm(4), 0, true)->texte =
+        TexteAnomalieBloquante;
 
-    s.EtatC13 = EtiquetteControles(region, QStringLiteral("ppEtat_C13"), GaucheSection, haut, 0, true);
+    s.EtatC13 = TexteSection(region, QStringLiteral("ppEtat_C13"), MargeSection, haut, 0, true);
     s.EtatC13->sous = s.C13B;
     s.EtatC13->texte = TexteSoldeManuel;
 }
@@ -438,7 +437,7 @@ void TControles10a15::EditerControle12(int numero) {
         s.EtatC8->visible = false;
         s.TableauC8->Afficher(
             static_cast<int>(m_sens.size()),
-            [this](int ligne, const QString& champ) -> QVariant {
+            [this](int ligne, const QString& champ) -> QString {
                 const TDonneesReportC8& l = m_sens.at(ligne);
                 if (champ == QLatin1String("NUMERO_COMPTE_C8"))
                     return l.NumeroCompte;
@@ -489,7 +488,7 @@ void TControles10a15::EditerControle13(int numero) {
             "A VERIFIER - NON BLOQUANT : DISCORDANCE ENTRE LES ORDRES DE PAIEMENTS ET LA BALANCE");
         s.TableauC10->Afficher(
             static_cast<int>(m_ordresPaiement.size()),
-            [this](int ligne, const QString& champ) -> QVariant {
+            [this](int ligne, const QString& champ) -> QString {
                 const TDonneesReportC10& l = m_ordresPaiement.at(ligne);
                 if (champ == QLatin1String("NUMERO_COMPTE_C10"))
                     return l.NumeroCompte;
@@ -646,7 +645,7 @@ void TControles10a15::EditerControle14(int numero) {
         s.EtatC11->visible = false;
         s.TableauC11->Afficher(
             static_cast<int>(m_liaisons.size()),
-            [this](int ligne, const QString& champ) -> QVariant {
+            [this](int ligne, const QString& champ) -> QString {
                 const TLigneC11& l = m_liaisons.at(ligne);
                 if (champ == QLatin1String("ETABLISSEMENT_C11"))
                     return l.Etablissement;

@@ -224,8 +224,8 @@ quint8 TControles1a5::Controle3(int& cas) {
 void TControles1a5::ConstruireSectionC9() {
     TRegion& region = Module().Region(3);
     TMemo& titre = Module().TitreRegion(3);
-    m_etatC9Ok = EtiquetteControles(region, QStringLiteral("ppRTEtatC9_Ok"), GaucheSection,
-                                    titre.haut + titre.hauteur, 0, true);
+    m_etatC9Ok = TexteSection(region, QStringLiteral("ppRTEtatC9_Ok"), MargeSection,
+                              titre.haut + titre.hauteur, 0, true);
     m_etatC9Ok->texte = TextePasDAnomalie;
     m_etatC9Ok->sous = &titre;
 
@@ -237,23 +237,23 @@ void TControles1a5::ConstruireSectionC9() {
     TRapport& rapport = m_sousRapportC9->creerRapport();
     TBande& bloc = rapport.detail();
     bloc.hauteur = HauteurBlocC9;
-    auto* regionAno = bloc.ajouter<TRegion>(QStringLiteral("ppRegionC9_Ano"), GaucheSection, 0, LargeurCadre,
-                                            HauteurBlocC9);
-    auto* compte = EtiquetteControles(*regionAno, QStringLiteral("pplCompteC9"), 0, 0, 0, true);
+    auto* regionAno =
+        bloc.ajouter<TRegion>(QStringLiteral("ppRegionC9_Ano"), MargeSection, 0, LargeurCadre, HauteurBlocC9);
+    auto* compte = TexteSection(*regionAno, QStringLiteral("pplCompteC9"), 0, 0, 0, true);
     compte->texte = QStringLiteral("Compte : ");
     auto* numero = regionAno->ajouter<TTexteDonnee>(QStringLiteral("ppDBNumCompteC9"), mm(18), 0, mm(40),
                                                     QStringLiteral("NUMERO_COMPTE_C9"));
-    numero->police = PoliceControles(true);
+    numero->police = PoliceSection(true);
     for (size_t i = 0; i < m_blocC9.size(); ++i) {
         const Longueur haut = PasBlocC9 * static_cast<Longueur>(i + 1);
         const QString suffixe = QStringLiteral("C9_") + QString::number(i + 1);
-        m_blocC9.at(i).Libelle = EtiquetteControles(*regionAno, QStringLiteral("pplLib") + suffixe,
-                                                    GaucheLibelleCadre, haut, LargeurLibelleCadre);
-        EtiquetteControles(*regionAno, QStringLiteral("pplDeuxPoints") + suffixe, GaucheDeuxPointsCadre, haut)
+        m_blocC9.at(i).Libelle = TexteSection(*regionAno, QStringLiteral("pplLib") + suffixe,
+                                              GaucheLibelleCadre, haut, LargeurLibelleCadre);
+        TexteSection(*regionAno, QStringLiteral("pplDeuxPoints") + suffixe, GaucheDeuxPointsCadre, haut)
             ->texte = QStringLiteral(" : ");
         m_blocC9.at(i).Montant =
-            EtiquetteControles(*regionAno, QStringLiteral("pplMnt") + suffixe, GaucheMontantCadre, haut,
-                               LargeurMontantCadre, false, Qt::AlignRight);
+            TexteSection(*regionAno, QStringLiteral("pplMnt") + suffixe, GaucheMontantCadre, haut,
+                         LargeurMontantCadre, false, Qt::AlignRight);
     }
     // The debit block when the debit differs, otherwise the credit block.
     bloc.avantImpression = [this](const TEtatImpression& etat) {
@@ -279,7 +279,7 @@ void TControles1a5::ConstruireSectionC9() {
     };
     TBande& sommaire = rapport.sommaire();
     sommaire.hauteur = HauteurSommaireC9;
-    EtiquetteControles(sommaire, QStringLiteral("ppRTEtatC9_Ano"), GaucheSection, mm(2), 0, true)->texte =
+    TexteSection(sommaire, QStringLiteral("ppRTEtatC9_Ano"), MargeSection, mm(2), 0, true)->texte =
         QStringLiteral("ANOMALIE(S) NON BLOQUANTE(S)");
 }
 

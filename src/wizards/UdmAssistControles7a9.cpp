@@ -41,7 +41,7 @@ struct TControles7a9::TOrdresBudget {
 // Control 8's section: the abnormal balances and their table, or the table of the working capital.
 struct TControles7a9::TSectionC7 {
     TRegion* SoldesAnormaux = nullptr;
-    std::unique_ptr<TTableauControle> Comptes;
+    std::unique_ptr<TTableauEtat> Comptes;
     TRegion* Tableau = nullptr;
     TEtiquette* FdrN1 = nullptr;
     TEtiquette* FdrN = nullptr;
@@ -55,7 +55,7 @@ struct TControles7a9::TSectionC7 {
 // Control 9's section: the totals in a frame, or the table of the discrepancies.
 struct TControles7a9::TSectionC6 {
     TSectionCadres Cadres;
-    std::unique_ptr<TTableauControle> Ecarts;
+    std::unique_ptr<TTableauEtat> Ecarts;
 };
 
 TControles7a9::TControles7a9(TdmAssistControles& module) : TGroupeControles(module) {
@@ -237,11 +237,11 @@ void TControles7a9::ConstruireSectionC7() {
     s.SoldesAnormaux = region.ajouter<TRegion>(QStringLiteral("ppRegionC7_SoldesAnormaux"), 0, hautBloc,
                                                region.largeur, mm(6));
     s.SoldesAnormaux->sous = &titre;
-    EtiquetteControles(*s.SoldesAnormaux, QStringLiteral("pplSoldesAnormauxC7"), GaucheSection, 0)->texte =
+    TexteSection(*s.SoldesAnormaux, QStringLiteral("pplSoldesAnormauxC7"), MargeSection, 0)->texte =
         QStringLiteral("Les soldes des comptes entrant dans le calcul du Fonds de roulement  sont anormaux.");
-    s.Comptes = std::make_unique<TTableauControle>(
+    s.Comptes = std::make_unique<TTableauEtat>(
         region, s.SoldesAnormaux, QStringLiteral("ppSR_C7"),
-        QList<TColonneTableau>{
+        QList<TColonneSection>{
             {QStringLiteral("COMPTELIB_C7"), QStringLiteral("Compte"), mm(110)},
             {QStringLiteral("DEBIT_C7"), QStringLiteral("Débit hors extourne"), mm(45), true},
             {QStringLiteral("CREDIT_C7"), QStringLiteral("Crédit hors extourne"), mm(45), true}},
@@ -255,7 +255,7 @@ void TControles7a9::ConstruireSectionC7() {
                                 s.SoldesAnormaux->haut + s.SoldesAnormaux->hauteur, region.largeur, 0);
     s.Tableau->sous = s.SoldesAnormaux;
     TRegion& t = *s.Tableau;
-    EtiquetteControles(t, QStringLiteral("pplVariationComptableC7"), GaucheSection, 0, 0, true)->texte =
+    TexteSection(t, QStringLiteral("pplVariationComptableC7"), MargeSection, 0, 0, true)->texte =
         QStringLiteral("Variation du fonds de roulement comptable :");
     const Longueur largeurColonne = mm(70);
     const QString titres[] = {QStringLiteral("Fonds de Roulement Exercice antérieur"),
@@ -264,20 +264,19 @@ void TControles7a9::ConstruireSectionC7() {
     TEtiquette** valeurs[] = {&s.FdrN1, &s.FdrN, &s.Variation};
     const QString noms[] = {QStringLiteral("FdrN1"), QStringLiteral("FdrN"), QStringLiteral("VariationFdr")};
     for (int i = 0; i < 3; ++i) {
-        const Longueur gauche = GaucheSection + mm(10) + largeurColonne * i;
-        EtiquetteControles(t, QStringLiteral("pplTitre") + noms[i] + QStringLiteral("C7"), gauche, mm(6),
-                           largeurColonne, false, Qt::AlignCenter)
+        const Longueur gauche = MargeSection + mm(10) + largeurColonne * i;
+        TexteSection(t, QStringLiteral("pplTitre") + noms[i] + QStringLiteral("C7"), gauche, mm(6),
+                     largeurColonne, false, Qt::AlignCenter)
             ->texte = titres[i];
-        *valeurs[i] = EtiquetteControles(t, QStringLiteral("ppl") + noms[i] + QStringLiteral("C7"), gauche,
-                                         mm(11), largeurColonne, true, Qt::AlignCenter);
+        *valeurs[i] = TexteSection(t, QStringLiteral("ppl") + noms[i] + QStringLiteral("C7"), gauche, mm(11),
+                                   largeurColonne, true, Qt::AlignCenter);
     }
-    s.VariationBudgetaire =
-        EtiquetteControles(t, QStringLiteral("pplVariationBudgetaireC7"), GaucheSection, mm(18));
+    s.VariationBudgetaire = TexteSection(t, QStringLiteral("pplVariationBudgetaireC7"), MargeSection, mm(18));
     s.OperationsNonBudgetaires =
-        EtiquetteControles(t, QStringLiteral("pplOperationsNonBudgetairesC7"), GaucheSection, mm(23));
-    s.Difference = EtiquetteControles(t, QStringLiteral("pplDifferenceC7"), GaucheSection, mm(30));
+        TexteSection(t, QStringLiteral("pplOperationsNonBudgetairesC7"), MargeSection, mm(23));
+    s.Difference = TexteSection(t, QStringLiteral("pplDifferenceC7"), MargeSection, mm(30));
     s.Difference->hauteur = mm(6);
-    s.Verdict = EtiquetteControles(t, QStringLiteral("pplEtatC7"), GaucheSection, mm(36), 0, true);
+    s.Verdict = TexteSection(t, QStringLiteral("pplEtatC7"), MargeSection, mm(36), 0, true);
     s.Verdict->sous = s.Difference;
 }
 
@@ -295,7 +294,7 @@ void TControles7a9::EditerControle8(int numero) {
     if (soldesAnormaux) {
         s.Comptes->Afficher(
             static_cast<int>(m_fdr.SoldesAnormaux.size()),
-            [this](int ligne, const QString& champ) -> QVariant {
+            [this](int ligne, const QString& champ) -> QString {
                 const TLigneC7& compte = m_fdr.SoldesAnormaux.at(ligne);
                 if (champ == QLatin1String("COMPTELIB_C7"))
                     return compte.CompteLib;
@@ -521,13 +520,13 @@ void TControles7a9::ConstruireSectionC6() {
     TSectionC6& s = *m_sectionC6;
     s.Cadres = TSectionCadres::Construire(m, 9, QStringLiteral("ppRegionC6_Ok"),
                                           QStringLiteral("ppRegionC6_Ano"), QStringLiteral("ppRTEtatC6"), 6);
-    s.Ecarts = std::make_unique<TTableauControle>(
+    s.Ecarts = std::make_unique<TTableauEtat>(
         m.Region(9), s.Cadres.Etat, QStringLiteral("ppSousRapportC6"),
-        QList<TColonneTableau>{
+        QList<TColonneSection>{
             {QStringLiteral("NUMERO_COMPTE_C6"), QStringLiteral("COMPTE"), mm(30)},
-            {QStringLiteral("TYPE_BALANCE_C6"), QStringLiteral("BALANCE"), mm(18), false, 2},
-            {QStringLiteral("BALANCE_C6"), QString(), mm(35), true},
-            {QStringLiteral("TYPE_LURV_C6"), QStringLiteral("COMPTABILITE\nBUDGETAIRE"), mm(55), false, 2},
+            {QStringLiteral("TYPE_BALANCE_C6"), QStringLiteral("BALANCE"), mm(25)},
+            {QStringLiteral("BALANCE_C6"), QString(), mm(28), true},
+            {QStringLiteral("TYPE_LURV_C6"), QStringLiteral("COMPTABILITE\nBUDGETAIRE"), mm(55)},
             {QStringLiteral("LURV_C6"), QString(), mm(35), true},
             {QStringLiteral("DIFFERENCE_C6"), QStringLiteral("DIFFERENCE"), mm(35), true}},
         QStringLiteral("ppRTEtatC6_Ano"));
@@ -558,7 +557,7 @@ void TControles7a9::EditerControle9(int numero) {
                 "ANOMALIE BLOQUANTE : DISCORDANCE ENTRE LA C.BUDGETAIRE ET C.GENERALE POUR LA 1° SECTION"));
         s.Ecarts->Afficher(
             static_cast<int>(m_classes.Ecarts.size()),
-            [this](int ligne, const QString& champ) -> QVariant {
+            [this](int ligne, const QString& champ) -> QString {
                 const TDonneesReportC6& e = m_classes.Ecarts.at(ligne);
                 if (champ == QLatin1String("NUMERO_COMPTE_C6"))
                     return e.NumeroCompte;

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "UdmAssistControles.h"
+#include "UdmAssistControlesTableaux.h"
 
 #include <QList>
 #include <QString>
-#include <QVariant>
 
 #include <array>
-#include <functional>
 #include <utility>
 
-// Layout pieces shared by the sections of the prior controls: texts in the list's font, framed blocks of
-// amount rows, and tables of rows printed right after their section.
+// Layout pieces shared by the sections of the prior controls: framed blocks of amount rows, the closing
+// text of a table, the verdicts.
 
 // The verdicts that several sections print.
 inline const QString TextePasDAnomalie = QStringLiteral("PAS D'ANOMALIE");
@@ -19,15 +18,7 @@ inline const QString TexteAnomalieBloquante = QStringLiteral("ANOMALIE BLOQUANTE
 inline const QString TexteSoldeManuel =
     QStringLiteral("CONTROLE IMPOSSIBLE : Solde des classes 6 et 7 effectué manuellement");
 
-// The list's font, 9 points.
-TPolice PoliceControles(bool gras = false);
-// A text of a section: auto-sized unless given a width.
-TEtiquette* EtiquetteControles(TConteneurElements& conteneur, const QString& nom, Longueur gauche,
-                               Longueur haut, Longueur largeur = 0, bool gras = false,
-                               Qt::Alignment alignement = Qt::AlignLeft);
-
 // Where the sections place their blocks, and the columns of a block of amount rows.
-inline const Longueur GaucheSection = mm(10);
 inline const Longueur EcartTitreSection = mm(1);
 inline const Longueur EcartEtatSection = pouces(0.1);
 inline const Longueur LargeurCadre = mm(180);
@@ -69,36 +60,18 @@ struct TSectionCadres {
     void AfficherEtat(TdmAssistControles& module, const QString& etat) const;
 };
 
-// A column of a section's table: the field it prints (also its elements' names), its heading (a line
-// feed splits it on two lines) over this column and the next `Portee` - 1 ones, which have none of their
-// own, its width, amounts to the right.
-struct TColonneTableau {
-    QString Champ;
-    QString Titre;
-    Longueur Largeur = 0;
-    bool Droite = false;
-    int Portee = 1;
-};
-
-// A table of rows printed right after its section (an inline sub-report): the column headings (below a
-// heading over the whole table, when given), repeated at the top of each page the table runs over, one
-// line per row, and a closing text. The heading of column `Champ` is "ppLTitre" + Champ, its cell
-// "ppDB" + Champ; the closing text is `nomEtat`.
-class TTableauControle {
+// A table of rows closed by its control's state, in its summary below the rows.
+class TTableauEtat {
 public:
-    TTableauControle(TRegion& region, const TElement* sous, const QString& nom,
-                     const QList<TColonneTableau>& colonnes, const QString& nomEtat,
-                     const QString& surTitre = QString(), Longueur hauteurLigne = pouces(0.1667),
-                     Longueur hauteurSommaire = pouces(0.3958));
+    TTableauEtat(TRegion& region, const TElement* sous, const QString& nom,
+                 const QList<TColonneSection>& colonnes, const QString& nomEtat,
+                 const QString& texteAuDessus = {});
 
     TEtiquette* Etat() const { return m_etat; }
-    // Shown with `lignes` rows, each field read from the reader (an unknown field prints nothing), and the
-    // closing text.
-    void Afficher(int lignes, std::function<QVariant(int ligne, const QString& champ)> lecteur,
-                  const QString& etat) const;
-    void Masquer() const { m_sousRapport->visible = false; }
+    void Afficher(int lignes, TTableauSection::TLecteur lecteur, const QString& etat) const;
+    void Masquer() const { m_tableau.Masquer(); }
 
 private:
-    TSousRapport* m_sousRapport = nullptr;
+    TTableauSection m_tableau;
     TEtiquette* m_etat = nullptr;
 };

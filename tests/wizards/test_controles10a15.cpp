@@ -428,7 +428,7 @@ TEST_F(ComptesDeLiaison, EachSideOfAPairMirrorsTheOther) {
     // D1 - C2 and D2 - C1.
     EXPECT_EQ(liste.TextesDe(QStringLiteral("ppDBDIFFERENCE_C11")),
               (QStringList{QStringLiteral("0.00"), QStringLiteral("-20.00")}));
-    EXPECT_EQ(liste.Textes.value(QStringLiteral("ppLSurTitreSousRapportC11")),
+    EXPECT_EQ(liste.Textes.value(QStringLiteral("ppSousRapportC11_Entete")),
               QStringLiteral("Opérations de l'exercice"));
     EXPECT_EQ(liste.Textes.value(QStringLiteral("ppRTEtatC11_Ano")), QStringLiteral("ANOMALIE BLOQUANTE"));
     EXPECT_FALSE(liste.Montre(QStringLiteral("ppRTEtatC11")));
