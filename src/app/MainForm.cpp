@@ -31,7 +31,6 @@
 #include "UGlobals.h"
 #include "UUtils.h"
 #include "UdmAssistBalanceValIna.h"
-#include "UdmAssistControles.h"
 #include "UdmBilan.h"
 #include "UdmBilanSortie.h"
 #include "UdmChargesParChapitres.h"
@@ -209,9 +208,7 @@ void TMainForm::CreerActions() {
     Brancher("ActionFeuilletTesmoOrdresPmt", &TMainForm::ActionFeuilletTesmoOrdresPmtExecute);
     Brancher("ActionRemonteeAcademique", &TMainForm::ActionRemonteeAcademiqueExecute);
     Brancher("ActionTransfertBilanS", &TMainForm::ActionTransfertBilanSExecute);
-    // The prior controls run once the table holds the check of every control.
-    if (TdmAssistControles().TableComplete())
-        Brancher("ActionControles", &TMainForm::ActionControlesExecute);
+    Brancher("ActionControles", &TMainForm::ActionControlesExecute);
     Brancher("ActionSoldeCompte", &TMainForm::ActionSoldeCompteExecute);
     Brancher("ActionSoldeTitres", &TMainForm::ActionSoldeTitresExecute);
     Brancher("ActionDevChargesChap", &TMainForm::ActionDevChargesChapExecute);

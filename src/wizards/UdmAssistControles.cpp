@@ -35,10 +35,6 @@ void TdmAssistControles::DefinirControle(int numero, TVerificationControle verif
     definition.Edition = std::move(edition);
 }
 
-bool TdmAssistControles::TableComplete() const {
-    return ControlesManquants().isEmpty();
-}
-
 QList<int> TdmAssistControles::ControlesManquants() const {
     QList<int> manquants;
     for (int numero = 1; numero <= NombreControles; ++numero)

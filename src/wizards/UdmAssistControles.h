@@ -116,8 +116,6 @@ public:
 
     // Fills the check and the report section of control `numero`.
     void DefinirControle(int numero, TVerificationControle verification, TEditionControle edition);
-    // Every control of the table has its check.
-    bool TableComplete() const;
     // The controls whose check is not in the table yet.
     QList<int> ControlesManquants() const;
 

@@ -19,7 +19,6 @@
 #include "UBoutonsKelm.h"
 #include "UGlobals.h"
 #include "UUtils.h"
-#include "UdmAssistControles.h"
 #include "support/OuverturesEssai.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +357,7 @@ TEST_F(FenetrePrincipale, Actions) {
                                      QStringLiteral("ActionBalValGen"),
                                      QStringLiteral("ActionBalValInactives"),
                                      QStringLiteral("ActionExecBudget"),
+                                     QStringLiteral("ActionControles"),
                                      QStringLiteral("ActionSoldeCompte"),
                                      QStringLiteral("ActionSoldeTitres"),
                                      QStringLiteral("ActionTabImmobilisations"),
@@ -387,9 +387,6 @@ TEST_F(FenetrePrincipale, Actions) {
     }
     for (const QString& nom : disponibles)
         EXPECT_FALSE(m_fenetre->Action(nom)->property("Indisponible").toBool()) << nom.toStdString();
-    // "Contrôles..." is available once the table holds the check of every control.
-    EXPECT_EQ(Action("ActionControles")->property("Indisponible").toBool(),
-              !TdmAssistControles().TableComplete());
     EXPECT_EQ(Action("ActionAide")->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(Action("ActionQuitter")->toolTip(), QStringLiteral("Quitter"));
     EXPECT_EQ(Action("ActionQuitter")->statusTip(), QStringLiteral("Quitter l'application du Ordanel"));

@@ -95,7 +95,7 @@ protected:
 TEST_F(MenuControles, AdminRunsTheControlsAndTheStampUnlocksTheDocuments) {
     Demarrer(QStringLiteral("ADMIN"), QStringLiteral("admin2016"));
     QAction* controles = Action("ActionControles");
-    const bool cable = !controles->property("Indisponible").toBool();
+    EXPECT_FALSE(controles->property("Indisponible").toBool());
     // The screens still to come count as there: what the menu state allows shows on them.
     for (QAction* action :
          m_fenetre->alActionList->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
@@ -116,7 +116,6 @@ TEST_F(MenuControles, AdminRunsTheControlsAndTheStampUnlocksTheDocuments) {
         ASSERT_NE(assistant, nullptr);
         vu = true;
         EXPECT_EQ(assistant->windowTitle(), QStringLiteral("Assistant des contrôles préalables au Ordanel"));
-        CompleterTable(assistant->Module());
         assistant->btNext->click();
         EXPECT_EQ(assistant->pbBarreProgression->value(), TdmAssistControles::NombreControles);
         verdict = assistant->Verdict();
@@ -128,11 +127,7 @@ TEST_F(MenuControles, AdminRunsTheControlsAndTheStampUnlocksTheDocuments) {
         EXPECT_EQ(assistant->pcReception->currentIndex(), 2);
         assistant->btCancel->click();
     });
-    // Until the table holds every control the action is not wired: its handler runs directly.
-    if (cable)
-        controles->trigger();
-    else
-        m_fenetre->ActionControlesExecute();
+    controles->trigger();
     ASSERT_TRUE(vu);
 
     // The college's verdict on the demo year is non-blocking (db/README.md).
@@ -157,7 +152,7 @@ TEST_F(MenuControles, TheAccountantWithoutTheClosingRightsSeesTheControls) {
     Demarrer(QStringLiteral("COMPTABLE"), QStringLiteral("compta"));
     QAction* controles = Action("ActionControles");
     EXPECT_TRUE(controles->isVisible());
-    EXPECT_EQ(controles->isEnabled(), !controles->property("Indisponible").toBool());
+    EXPECT_TRUE(controles->isEnabled());
     EXPECT_FALSE(Action("ActionSoldePreparation")->isVisible());
     EXPECT_FALSE(Action("ActionSoldeValidation")->isVisible());
 }

@@ -167,7 +167,6 @@ TEST_F(MoteurControles, StampRecordsTheTenLastNumbersAndTheVerdict) {
                                           {QStringLiteral("ETABLISSEMENT_ID"), e.Id()}});
     e.Entrer();
     TdmAssistControles module;
-    CompleterTable(module);
     const Tampon attendu{QStringLiteral("O"), {7, 3, 0, 0, 0, 0, 0, 0, 4, 2}};
     struct Cas {
         quint8 verdict;
@@ -189,7 +188,6 @@ TEST_F(MoteurControles, StampFailsAndLeavesTheSessionOrdanelAlone) {
     sansOrdanel.Entrer();
     {
         TdmAssistControles module;
-        CompleterTable(module);
         const Tampon avant = TamponSession();
         try {
             module.EnregistrerControle(0);
@@ -220,7 +218,6 @@ TEST_F(MoteurControles, StampFailsAndLeavesTheSessionOrdanelAlone) {
 TEST_F(MoteurControles, ListTitlesEachFollowedByOneEmptyLine) {
     f.Entrer(Agence);
     TdmAssistControles module;
-    CompleterTable(module);
     module.ExecuterControles();
     const ListeLue liste = LireListe(module);
     EXPECT_EQ(module.pprDocument.nomDocument, QStringLiteral("VZ-Controles prealables"));
@@ -247,7 +244,6 @@ protected:
         f.Entrer(etablissement);
         assistant = std::make_unique<TfrmAssistControles>();
         assistant->PlacerAnnulerSurFermer();
-        CompleterTable(assistant->Module());
         assistant->show();
     }
     // Prints the list from its preview, to the printer or not.

@@ -44,7 +44,7 @@ const char* const Titres[TdmAssistControles::NombreControles] = {
 // The 22 controls in order with their titles, each with its check; the sections print in control order.
 TEST_F(TableDesControles, TheTwentyTwoControlsInOrder) {
     TdmAssistControles module;
-    EXPECT_TRUE(module.TableComplete()) << ::testing::PrintToString(module.ControlesManquants());
+    EXPECT_EQ(module.ControlesManquants(), QList<int>{});
     for (int numero = 1; numero <= TdmAssistControles::NombreControles; ++numero)
         EXPECT_EQ(TdmAssistControles::TitreControle(numero), QString::fromUtf8(Titres[numero - 1])) << numero;
 
@@ -129,7 +129,6 @@ TEST_F(TableDesControles, DemoYear) {
             ASSERT_TRUE(f.Session().ConnecterBaseLurv());
         }
         TdmAssistControles module;
-        CompleterTable(module);
         module.ExecuterControles();
         QList<quint8> resultats;
         for (int numero : Numeros)
@@ -204,7 +203,6 @@ TEST_F(TableDesControles, TheSeededStampsAreWhatTheControlsStamp) {
             ASSERT_TRUE(f.Session().ConnecterBaseLurv());
         }
         TdmAssistControles module;
-        CompleterTable(module);
         module.ExecuterControles();
         const TdmAssistControles::TDerniersNumeros n = module.DerniersNumeros();
         QStringList numeros{module.ResultatGlobal() == ResultatBloquant ? QStringLiteral("N")

@@ -7,11 +7,6 @@ void RemplacerControle(TdmAssistControles& module, int numero, quint8 resultat) 
         numero, [resultat](int&) { return resultat; }, [&module](int n) { module.MasquerRegion(n); });
 }
 
-void CompleterTable(TdmAssistControles& module, quint8 resultat) {
-    for (int numero : module.ControlesManquants())
-        RemplacerControle(module, numero, resultat);
-}
-
 QStringList ListeLue::TextesDe(const QString& nom) const {
     QStringList textes;
     for (const LigneLue& ligne : LignesDocument(Document))

@@ -10,9 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-// Stand-in checks for the controls whose own are not in the table yet, so that a run can be stamped: each
-// answers `resultat` and prints no section.
-void CompleterTable(TdmAssistControles& module, quint8 resultat = ResultatSansAnomalie);
 // A stand-in check in place of one control's own: it answers `resultat` and prints no section.
 void RemplacerControle(TdmAssistControles& module, int numero, quint8 resultat);
 
