@@ -1,6 +1,7 @@
 // The table of the 22 controls, and the whole run on the demo year.
 
 #include "FixtureComptable.h"
+#include "ModeleModule.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
 #include "UdmAssistControles17a20.h"
@@ -216,6 +217,24 @@ TEST_F(TableDesControles, TheSeededStampsAreWhatTheControlsStamp) {
             // its classes 6 and 7 balanced by the closing entries and block; the numbers are the run's.
             EXPECT_EQ(module.ResultatGlobal(), ResultatBloquant);
             EXPECT_EQ(numeros.mid(1), seme.mid(1));
+            // Without its closing entries, as when its controls were stamped, it shows no anomaly.
+            dmMain->StartTrans(true);
+            const TParametresSql cloture{{QStringLiteral(":E"), etablissement}};
+            TdmModeleModule::ExecuterSQL(
+                QStringLiteral("DELETE LEC FROM LIGNES_ECRITURES LEC JOIN ECRITURES ECR"
+                               " ON ECR.ECRITURE_ID = LEC.ECRITURE_ID"
+                               " WHERE ECR.ETABLISSEMENT_ID = :E AND ECR.ORIGINE = 'VZ'"),
+                cloture);
+            TdmModeleModule::ExecuterSQL(
+                QStringLiteral("DELETE FROM ECRITURES WHERE ETABLISSEMENT_ID = :E AND ORIGINE = 'VZ'"),
+                cloture);
+            TdmAssistControles avant;
+            avant.ExecuterControles();
+            QList<int> resultats;
+            for (const TListesControles& r : avant.Resultats())
+                resultats << r.Resultat;
+            EXPECT_EQ(resultats, QList<int>(TdmAssistControles::NombreControles, ResultatSansAnomalie));
+            dmMain->RollbackTrans();
             continue;
         }
         EXPECT_EQ(numeros, seme);

@@ -59,9 +59,9 @@ void genererCloture(Annee& annee);
 // The monthly account cards of the third-party accounts, matching the ledger but for one small
 // discrepancy of the agency.
 void genererFichesDeCompte(Annee& annee);
-// The other year-end accounts whose controls are stamped, so that their menus open until the prior
-// controls and the class 6/7 closing are part of the application: the agency with classes 6 and 7
-// balanced by its general accounting, the college 0690003C with them not balanced yet.
+// The other year-end accounts whose controls are stamped as a run of the controls stamps them, so that
+// their menus open on the documents: the agency with classes 6 and 7 balanced by its general accounting,
+// the college 0690003C with them not balanced yet.
 void genererEtatsOrdanel(Annee& annee);
 // The developments of the balances to justify and of the inactive values (pieces 18 and 19) of the annex
 // budget and the college 0690003C, with the year-end entries that leave their third-party accounts open.
