@@ -541,14 +541,10 @@ int main(int argc, char** argv) {
     const double dureeRun = static_cast<double>(chrono.nsecsElapsed()) / 1e6;
     std::printf("\nles %d contrôles : %.1f ms, la barre de progression avancée %d fois, verdict %d",
                 TdmAssistControles::NombreControles, dureeRun, avancees, module.ResultatGlobal());
-    const QList<int> manquants = module.ControlesManquants();
-    if (!manquants.isEmpty())
-        std::printf(" (%lld contrôles pas encore dans la table)", static_cast<long long>(manquants.size()));
     std::printf("\n");
     for (const TListesControles& resultat : module.Resultats())
-        if (resultat.Verifie)
-            std::printf("  contrôle %d : résultat %d, cas %d\n", resultat.Numero, resultat.Resultat,
-                        resultat.Cas);
+        std::printf("  contrôle %d : résultat %d, cas %d\n", resultat.Numero, resultat.Resultat,
+                    resultat.Cas);
 
     TdmAssistControles::TDerniersNumeros n;
     const double dureeNumeros = MedianeMs(repetitions, [&] { n = module.DerniersNumeros(); });
