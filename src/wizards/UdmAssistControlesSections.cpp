@@ -89,7 +89,9 @@ void TSectionCadres::AfficherEtat(TdmAssistControles& module, const QString& eta
     module.AfficherGroupe(Tag, false);
     module.AfficherGroupe(-Tag, false);
     Anomalie.Region->haut = Ok.Region->haut + Ok.Region->hauteur;
-    Etat->haut = Anomalie.Region->haut + Anomalie.Region->hauteur + EcartEtatSection;
+    // No gap below the hidden frames: the text stands where they would, as the sections' texts under
+    // their title do.
+    Etat->haut = Anomalie.Region->haut + Anomalie.Region->hauteur;
     Etat->texte = etat;
 }
 

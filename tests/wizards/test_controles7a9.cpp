@@ -1,3 +1,4 @@
+#include "../statements/support/DocumentLu.h"
 #include "EnregistreurMessages.h"
 #include "FixtureComptable.h"
 #include "TestDatabase.h"
@@ -441,6 +442,19 @@ TEST_F(ControlesSeptANeuf, Control9ListsTheAccountsThatDiffer) {
         EXPECT_FALSE(liste.Montre(QStringLiteral("pplLibRegionC6_Ok_1")));
         if (!c.tableau) {
             EXPECT_FALSE(liste.Montre(QStringLiteral("ppDBNUMERO_COMPTE_C6")));
+            // The text stands right under its title, as control 10's does: no gap is left for the frames.
+            const auto sousLeTitre = [&liste](int numero, const QString& etat) {
+                Longueur titre = -1;
+                for (const LigneLue& ligne : LignesDocument(liste.Document)) {
+                    if (ligne.Montre(TdmAssistControles::NomTitreRegion(numero)))
+                        titre = ligne.Haut;
+                    if (ligne.Montre(etat))
+                        return ligne.Haut - titre;
+                }
+                return Longueur(-1);
+            };
+            EXPECT_EQ(sousLeTitre(9, QStringLiteral("ppRTEtatC6")),
+                      sousLeTitre(10, QStringLiteral("ppRTEtatC14")));
             continue;
         }
         EXPECT_EQ(liste.TextesDe(QStringLiteral("ppDBNUMERO_COMPTE_C6")),
