@@ -126,14 +126,21 @@ TEST_F(FeuilletsDemo, LesReversementsDeLaBaseImportee) {
     TdmHistoReversements module;
     ASSERT_TRUE(module.BaseImportee());
     const QList<LigneLue> lignes = Feuillets(module, TdmHistoReversements::Feuillets());
-    const QStringList table = LignesTableau(lignes, 1);
+    // The suppliers' credit notes (ALO 6061); the sheets before it are other accounts'.
+    int page = 0;
+    for (const LigneLue& ligne : lignes)
+        if (page == 0 && Entete(lignes, ligne.Page, QStringLiteral("ppdbService")) == QLatin1String("ALO") &&
+            Entete(lignes, ligne.Page, QStringLiteral("ppdbCompte")) == QLatin1String("6061"))
+            page = ligne.Page;
+    ASSERT_GT(page, 0);
+    const QStringList table = LignesTableau(lignes, page);
     EXPECT_EQ(table.filter(QStringLiteral("REJET|")).size(), 1) << table.join(u'\n').toStdString();
     QMap<QString, int> lignesParOrdre;
     for (const QString& ligne : table)
         if (!ligne.startsWith(QStringLiteral("REJET|")))
             ++lignesParOrdre[ligne.section(u'|', 1, 1)];
     EXPECT_TRUE(std::find(lignesParOrdre.cbegin(), lignesParOrdre.cend(), 2) != lignesParOrdre.cend());
-    EXPECT_EQ(Totaux(lignes, 1).section(u'|', 3, 3), QString::number(table.size() - 1));
+    EXPECT_EQ(Totaux(lignes, page).section(u'|', 3, 3), QString::number(table.size() - 1));
 }
 
 // The revenue reductions of each establishment with a budget come from the three sources; two equal

@@ -71,6 +71,9 @@ public:
 
     std::vector<Etablissement> etablissements;
     std::vector<Imputation> imputations;
+    // The year-end variation of the stocks (positive when they fell) that the stocks family books by its
+    // own budget documents, drawn by the execution among its other year-end work.
+    QHash<QString, Montant> variationsStocks;
 
     static QString baseAnnuelle() { return QStringLiteral("kelm2016"); }
     static QString baseSuivante() { return QStringLiteral("kelm2017"); }

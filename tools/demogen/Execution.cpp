@@ -53,6 +53,12 @@ QString compteTiers(const QString& compte) {
     return QStringLiteral("4111");
 }
 
+// The third party a refund of charges is owed by: the supplier, or for a contribution between services
+// the service it was charged to.
+QString tiersReversement(const QString& compte) {
+    return compte == QStringLiteral("6588") ? compteTiers(compte) : QStringLiteral("409");
+}
+
 QDate jourDeLAnnee(int jour) {
     return Annee::date(1, 1).addDays(std::clamp(jour, 0, 364));
 }
@@ -333,7 +339,7 @@ void Execution::contreparties(const Document& d,
                               void (GrandLivre::*sens)(const QString&, Montant, const QString&)) {
     GrandLivre& livre = m_annee.grandLivre;
     if (d.contreparties.empty()) {
-        (livre.*sens)(d.sorte == Sorte::Reversement ? QStringLiteral("409")
+        (livre.*sens)(d.sorte == Sorte::Reversement ? tiersReversement(d.imputation->compte)
                                                     : compteTiers(d.imputation->compte),
                       d.montant, {});
         return;
@@ -365,7 +371,8 @@ void Execution::reversement(const Document& d) {
     const int numero = m_reversements.ordre(i, d.date, d.montant);
     i.reversements += d.montant;
 
-    const QString tiers = d.contreparties.empty() ? QStringLiteral("409") : d.contreparties.front().first;
+    const QString tiers =
+        d.contreparties.empty() ? tiersReversement(i.compte) : d.contreparties.front().first;
     GrandLivre& livre = m_annee.grandLivre;
     livre.ouvrir(m_e.id, QStringLiteral("RV"), d.date,
                  QStringLiteral("Ordre de reversement n° %1").arg(numero));
@@ -391,6 +398,11 @@ void Execution::reduction(const Document& d) {
         livre.clore();
         operationBudgetaire(QStringLiteral("AR"), i, ordre.montant, d.date, tiers);
         m_aRegler[{tiers, d.date.month()}] -= ordre.montant;
+        // A contribution reduced is given back to the service it was charged to, so that both sides of
+        // the contributions still balance.
+        Imputation* contribution = imputation("AP", u'D', "6588");
+        if (i.compte == QStringLiteral("7588") && contribution != nullptr)
+            reversement({Sorte::Reversement, contribution, d.date, ordre.montant, 0, {}, 1});
     }
 }
 
@@ -564,7 +576,9 @@ void Execution::ordresDeFinDAnnee() {
                                                                m_annee.hasard.entier(80, 120) / 100 * 100);
         const Montant variation = stock - inventaire;
         Imputation* compte = imputation("SRH", u'D', "6032");
-        if (variation.estNegatif())
+        if (variationStocksParSaFamille(m_annee, m_e))
+            m_annee.variationsStocks.insert(m_e.id, variation);
+        else if (variation.estNegatif())
             ordre(Sorte::Reversement, compte, Annee::date(12, 31), {{QStringLiteral("321"), -variation}});
         else
             ordre(Sorte::Mandat, compte, Annee::date(12, 31), {{QStringLiteral("321"), variation}});

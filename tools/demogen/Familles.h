@@ -50,6 +50,8 @@ void genererImmobilisations(Annee& annee);
 // against the budget for the agency, not for the college, whose stored entry predates a certificate), and
 // the inventory lines of their stocks: one account justified, one not, one back to a zero balance.
 void genererStocks(Annee& annee);
+// The establishments whose year-end stock variation the stocks family books (the execution only draws it).
+bool variationStocksParSaFamille(const Annee& annee, const Etablissement& e);
 // The credits and movements of each budget service, from the execution of its imputations (after every
 // family that adds orders).
 void genererSuiviServices(Annee& annee);

@@ -32,7 +32,7 @@ Montant part(Annee& annee, const Montant& total, int min, int max) {
 class OrdresProvisions {
 public:
     OrdresProvisions(Annee& annee, const Etablissement& e)
-        : m_annee(annee), m_e(e), m_ordres(annee, e, 950) {}
+        : m_annee(annee), m_e(e), m_ordres(annee, e, 970) {}
 
     void dotation(int jour, const QString& libelle, const char* compte, const QString& provision,
                   const Montant& m) {

@@ -1,6 +1,8 @@
 #include "Annee.h"
 #include "Familles.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -52,9 +54,8 @@ public:
         int Liquidation = 0;
         int Ligne = 0;
     };
-    // The year-end stock count booked by the accountant ('OD') is cancelled and booked again by the
-    // budget document that varies the stock: a reversal order when it rose, a mandate when it fell. The
-    // ledger's balances stay as they were.
+    // The year-end stock count, as the execution drew it, booked by the budget document that varies the
+    // stock: a reversal order when it rose, a mandate when it fell.
     TMandat VariationBudgetaire(const QString& service);
     // A reversal order on the account's variation (a stock that rose), with its entry.
     void Reversement(const QString& service, const QString& stock, const Montant& montant,
@@ -289,19 +290,12 @@ void Stocks::Credits(const QString& service, const Montant& montant) {
 }
 
 Stocks::TMandat Stocks::VariationBudgetaire(const QString& service) {
-    GrandLivre& livre = m_annee.grandLivre;
-    // Until now only the stock count moved the variation account.
-    const Montant diminution = livre.solde(m_e.id, Variation);
+    const Montant diminution = m_annee.variationsStocks.value(m_e.id);
     TMandat mandat;
     if (diminution.estNul())
         return mandat;
     const bool baisse = !diminution.estNegatif();
     const Montant montant = diminution.valeurAbsolue();
-    livre.ouvrir(m_e.id, QStringLiteral("OD"), Annee::date(12, 31),
-                 QStringLiteral("Annulation de la variation des stocks, passée par l'ordonnateur"));
-    livre.debit(baisse ? Denrees : Variation, montant);
-    livre.credit(baisse ? Variation : Denrees, montant);
-    livre.clore();
     if (!baisse) {
         Reversement(service, Denrees, montant, QStringLiteral("Stock de denrées au 31/12"));
         return mandat;
@@ -361,16 +355,16 @@ void Stocks::Inventaire(const QString& compte, int parArticle) {
 
 } // namespace
 
+bool variationStocksParSaFamille(const Annee& annee, const Etablissement& e) {
+    return e.id == annee.agence().id || e.id == CollegeDesequilibre;
+}
+
 void genererStocks(Annee& annee) {
-    // The budget nomenclature lists the variation account from now on, as every budget database does.
-    const int reference = annee.nouvelId();
-    annee.noterCompteReferenceBudget(Variation, reference);
-    for (const QString& base : annee.basesBudget())
-        annee.sortie.table(base, QStringLiteral("COMPTES_REFERENCES"))
-            .ligne(Ligne{{QStringLiteral("COMPTE_REFERENCE_ID"), reference},
-                         {QStringLiteral("NUMERO"), Variation},
-                         {QStringLiteral("LIBELLE"),
-                          QStringLiteral("Variation des stocks des autres approvisionnements")}});
+    // The imputations of the variation that the execution wrote already (the budget's own).
+    QSet<int> ecrites;
+    for (const Imputation& i : annee.imputations)
+        if (i.compte == Variation)
+            ecrites.insert(i.id);
     // The large year counts the kitchens' foodstuffs lot by lot.
     const int parArticle = annee.grand ? 40 : 1;
 
@@ -422,6 +416,16 @@ void genererStocks(Annee& annee) {
     for (const Imputation& i : annee.imputations) {
         if (i.compte != Variation)
             continue;
+        if (ecrites.contains(i.id)) {
+            annee.sortie.instruction(
+                QStringLiteral(
+                    "UPDATE `%1`.IMPUTATIONS SET BUDGETISE = %2, CHARGES_BRUTES = %3, REVERSEMENTS = %4"
+                    " WHERE IMPUTATION_ID = %5;")
+                    .arg(Annee::baseBudget(annee.etablissement(i.etablissement)), i.budgetise.versTexte(),
+                         i.chargesBrutes.versTexte(), i.reversements.versTexte())
+                    .arg(i.id));
+            continue;
+        }
         annee.sortie
             .table(Annee::baseBudget(annee.etablissement(i.etablissement)), QStringLiteral("IMPUTATIONS"))
             .ligne(Ligne{{QStringLiteral("IMPUTATION_ID"), i.id},
