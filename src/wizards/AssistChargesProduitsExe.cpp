@@ -64,6 +64,8 @@ TfrmAssistChargesProduitsExe::TfrmAssistChargesProduitsExe(int contexteAide, con
     btParcourir->setTypeButton(tbNormal);
     btParcourir->setText(QStringLiteral("Parcourir"));
     btParcourir->setModalResult(mrNone);
+    // A button made in code starts as an OK button: Return in the folder field must not open the picker.
+    btParcourir->setDefault(false);
     btParcourir->setGeometry(275, 166, 75, 25);
     connect(btParcourir, &TBitBtn::OnClick, this, &TfrmAssistChargesProduitsExe::btParcourirClick);
 

@@ -105,6 +105,8 @@ void TfrmAssistRemonteeAcademique::ConstruirePages() {
     edDossierTransfertRemAca->setGeometry(70, 114, 276, 23);
     edDossierTransfertRemAca->setMaxLength(LongueurDossierMaximale);
     btParcourir = Bouton(TabSheet4, "btParcourir", QStringLiteral("Parcourir"), 271, 146);
+    // A button made in code starts as an OK button: Return in the folder field must not open the picker.
+    btParcourir->setDefault(false);
 
     TabSheet5 = AjouterPage(pcReception, "TabSheet5");
     LibellePage(

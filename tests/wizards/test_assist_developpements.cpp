@@ -12,6 +12,7 @@
 #include "support/DeveloppementsEssai.h"
 #include "support/DocumentLu.h"
 #include "support/DossierContraint.h"
+#include "support/ModalesOuvertes.h"
 #include "support/OutilsExternes.h"
 
 #include "../report/support/ImprimanteEnregistreuse.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,19 @@ protected:
     EnregistreurJournal journal;
     QTemporaryDir racine;
 };
+
+// Return in the folder field opens no picker: "Parcourir" is no default button.
+TEST_F(AssistDeveloppements, EntreeDansLeDossierSansSelecteur) {
+    TfrmAssistCharges assistant;
+    assistant.btNextClick();
+    ASSERT_EQ(assistant.pcReception->currentIndex(), 1);
+    assistant.show();
+    assistant.edDossierTransfert->setFocus();
+    assistant.edDossierTransfert->setText(racine.path());
+    EXPECT_EQ(
+        ModalesOuvertes(assistant, [&] { QTest::keyClick(assistant.edDossierTransfert, Qt::Key_Return); }),
+        0);
+}
 
 // The transfer folder: optional; an absolute path of at most 110 characters on a readable file system;
 // created on request, the question asked once; one that cannot be created, or written to, refused with

@@ -13,6 +13,7 @@
 #include "UdmMain.h"
 #include "UdmRemonteeAcademique.h"
 #include "support/DocumentLu.h"
+#include "support/ModalesOuvertes.h"
 #include "support/RemonteeEssai.h"
 
 #include <ApercuRapport.h>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,18 @@ TEST_F(AssistRemontee, PageDossier) {
         EXPECT_EQ(assistant->edDossierTransfertRemAca->text(), c.affiche) << c.cas;
     }
     EXPECT_TRUE(QFileInfo(nouveau).isDir());
+}
+
+// Return in the folder field opens no picker: "Parcourir" is no default button.
+TEST_F(AssistRemontee, EntreeDansLeDossierSansSelecteur) {
+    auto assistant = Assistant(3);
+    assistant->show();
+    assistant->edDossierTransfertRemAca->setFocus();
+    assistant->edDossierTransfertRemAca->setText(m_destination.path());
+    EXPECT_EQ(ModalesOuvertes(*assistant,
+                              [&] { QTest::keyClick(assistant->edDossierTransfertRemAca, Qt::Key_Return); }),
+              0);
+    EXPECT_TRUE(messages.textes().isEmpty()) << messages.textes().join(u'|').toStdString();
 }
 
 // Terminer generates the package and says so; a second generation into the same folder stops with

@@ -12,17 +12,16 @@
 #include "UdmBilanSortie.h"
 #include "UdmMain.h"
 #include "support/DossierContraint.h"
+#include "support/ModalesOuvertes.h"
 #include "support/OutilsExternes.h"
 #include "support/RemonteeEssai.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -260,18 +259,7 @@ TEST_F(BilanSortie, EntreeDansLeDossierValide) {
     dialogue.show();
     dialogue.edRepertoire->setFocus();
     dialogue.edRepertoire->setText(destination.path());
-    int selecteurs = 0;
-    QTimer fermeture;
-    QObject::connect(&fermeture, &QTimer::timeout, [&] {
-        QWidget* modale = QApplication::activeModalWidget();
-        if (modale && modale != &dialogue) {
-            ++selecteurs;
-            modale->close();
-        }
-    });
-    fermeture.start(0);
-    QTest::keyClick(dialogue.edRepertoire, Qt::Key_Return);
-    EXPECT_EQ(selecteurs, 0);
+    EXPECT_EQ(ModalesOuvertes(dialogue, [&] { QTest::keyClick(dialogue.edRepertoire, Qt::Key_Return); }), 0);
     EXPECT_EQ(messages.textes(), QStringList{QStringLiteral("Transfert effectué avec succès.")});
     EXPECT_TRUE(QFileInfo::exists(TdmBilanSortie::CheminPaquet(destination.path())));
 }
