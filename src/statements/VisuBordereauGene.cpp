@@ -107,24 +107,10 @@ void TfrmVisuBordereauGene::dsGrilleVisuDataChange() {
 }
 
 bool OuvrirVisuBordereauGene(const QString& caption, TFormMode droit) {
-    if (auto* ouverte = ChercherVisu<TfrmVisuBordereauGene>()) {
-        ouverte->Montrer();
-        return true;
-    }
-    TfrmVisuBordereauGene* fenetre = nullptr;
-    try {
-        fenetre = static_cast<TfrmVisuBordereauGene*>(
-            InstallerVisuNormale(new TfrmVisuBordereauGene, caption, droit, {}));
-        if (!fenetre)
-            return false;
-        fenetre->RefreshData();
-        fenetre->FormActivate();
-        fenetre->DBGrid_VisuListe->setFocus();
-        return true;
-    } catch (const std::exception& erreur) {
-        GererErreur(erreur, -1, QStringLiteral("OuvrirVisuBordereauGene"), -1);
-        if (fenetre)
-            fenetre->close();
-        return false;
-    }
+    return OuvrirVisuChargee<TfrmVisuBordereauGene>(caption, droit, QStringLiteral("OuvrirVisuBordereauGene"),
+                                                    [](TfrmVisuBordereauGene& fenetre) {
+                                                        fenetre.RefreshData();
+                                                        fenetre.FormActivate();
+                                                        fenetre.DBGrid_VisuListe->setFocus();
+                                                    });
 }

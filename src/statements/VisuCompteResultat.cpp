@@ -112,26 +112,12 @@ void TfrmVisuCompteResultat::dsGrilleVisuDataChange() {
 }
 
 bool OuvrirVisuCompteResultat(const QString& caption, TFormMode droit) {
-    if (auto* ouverte = ChercherVisu<TfrmVisuCompteResultat>()) {
-        ouverte->Montrer();
-        return true;
-    }
-    TfrmVisuCompteResultat* fenetre = nullptr;
-    try {
-        fenetre = static_cast<TfrmVisuCompteResultat*>(
-            InstallerVisuNormale(new TfrmVisuCompteResultat, caption, droit, {}));
-        if (!fenetre)
-            return false;
-        fenetre->Module()->CreerRappelsManquants();
-        fenetre->RefreshData();
-        fenetre->MemoriserLigne();
-        fenetre->FormActivate();
-        fenetre->DBGrid_VisuListe->setFocus();
-        return true;
-    } catch (const std::exception& erreur) {
-        GererErreur(erreur, -1, QStringLiteral("OuvrirVisuCompteResultat"), -1);
-        if (fenetre)
-            fenetre->close();
-        return false;
-    }
+    return OuvrirVisuChargee<TfrmVisuCompteResultat>(
+        caption, droit, QStringLiteral("OuvrirVisuCompteResultat"), [](TfrmVisuCompteResultat& fenetre) {
+            fenetre.Module()->CreerRappelsManquants();
+            fenetre.RefreshData();
+            fenetre.MemoriserLigne();
+            fenetre.FormActivate();
+            fenetre.DBGrid_VisuListe->setFocus();
+        });
 }

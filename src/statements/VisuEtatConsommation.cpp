@@ -140,22 +140,10 @@ void TfrmEtatConsommation::Print() {
 }
 
 void OuvrirEtatConsommation(const QString& caption, TFormMode droit) {
-    if (auto* ouverte = ChercherVisu<TfrmEtatConsommation>()) {
-        ouverte->Montrer();
-        return;
-    }
-    TfrmEtatConsommation* fenetre = nullptr;
-    try {
-        fenetre = static_cast<TfrmEtatConsommation*>(
-            InstallerVisuNormale(new TfrmEtatConsommation, caption, droit, {}));
-        if (!fenetre)
-            return;
-        fenetre->RefreshData();
-        fenetre->FormActivate();
-        fenetre->MemoriserLigne();
-    } catch (std::exception& erreur) {
-        dmMain->GererErreur(erreur, -1, QStringLiteral("OuvrirEtatConsommation"), -1);
-        if (fenetre)
-            fenetre->close();
-    }
+    OuvrirVisuChargee<TfrmEtatConsommation>(caption, droit, QStringLiteral("OuvrirEtatConsommation"),
+                                            [](TfrmEtatConsommation& fenetre) {
+                                                fenetre.RefreshData();
+                                                fenetre.FormActivate();
+                                                fenetre.MemoriserLigne();
+                                            });
 }

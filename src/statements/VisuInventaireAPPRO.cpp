@@ -158,25 +158,11 @@ void TfrmVisuInventaireAPPRO::dsGrilleVisuDataChange() {
 }
 
 bool OuvrirVisuInventaireAPPRO(const QString& caption, TFormMode droit) {
-    if (auto* ouverte = ChercherVisu<TfrmVisuInventaireAPPRO>()) {
-        ouverte->Montrer();
-        return true;
-    }
-    TfrmVisuInventaireAPPRO* fenetre = nullptr;
-    try {
-        fenetre = static_cast<TfrmVisuInventaireAPPRO*>(
-            InstallerVisuNormale(new TfrmVisuInventaireAPPRO, caption, droit, {}));
-        if (!fenetre)
-            return false;
-        fenetre->RefreshData();
-        fenetre->FormActivate();
-        fenetre->DBGrid_VisuListe->setFocus();
-        return true;
-    } catch (std::exception& erreur) {
-        // Unlike a silent refusal, the user learns why the list did not open.
-        GererErreur(erreur, -1, QStringLiteral("OuvrirVisuInventaireAPPRO"), -1);
-        if (fenetre)
-            fenetre->close();
-        return false;
-    }
+    // Unlike a silent refusal, the user learns why the list did not open.
+    return OuvrirVisuChargee<TfrmVisuInventaireAPPRO>(
+        caption, droit, QStringLiteral("OuvrirVisuInventaireAPPRO"), [](TfrmVisuInventaireAPPRO& fenetre) {
+            fenetre.RefreshData();
+            fenetre.FormActivate();
+            fenetre.DBGrid_VisuListe->setFocus();
+        });
 }

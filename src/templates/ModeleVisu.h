@@ -1,6 +1,9 @@
 #pragma once
 
+#include "GestionMessages.h"
 #include "ModeleVisuBase.h"
+
+#include <exception>
 
 class QFrame;
 class TNombreCurrency;
@@ -55,4 +58,29 @@ T* OuvrirVisu(const QString& caption, TFormMode mode, TVisuOptions options, bool
         }
     }
     return static_cast<T*>(InstallerVisuNormale(new T, caption, mode, options));
+}
+
+// Opens the list window of class T loaded at once, or brings forward the open one: a new window is
+// installed, then `charger` loads it (its list, activation, focus); a failure there is reported under
+// `emplacement` and closes the window, so that no half-loaded list stays open. False when no window opened.
+template <class T, class Chargement>
+bool OuvrirVisuChargee(const QString& caption, TFormMode mode, const QString& emplacement,
+                       Chargement charger) {
+    if (T* ouverte = ChercherVisu<T>()) {
+        ouverte->Montrer();
+        return true;
+    }
+    T* fenetre = nullptr;
+    try {
+        fenetre = static_cast<T*>(InstallerVisuNormale(new T, caption, mode, {}));
+        if (!fenetre)
+            return false;
+        charger(*fenetre);
+        return true;
+    } catch (const std::exception& erreur) {
+        GererErreur(erreur, -1, emplacement, -1);
+        if (fenetre)
+            fenetre->close();
+        return false;
+    }
 }
