@@ -1,5 +1,6 @@
 #include "UdmFeuilletSignatures.h"
 
+#include "AnnulationTransaction.h"
 #include "ChampsRequete.h"
 #include "CurseurSablier.h"
 #include "TypeDefs.h"
@@ -69,15 +70,22 @@ TSignaturesOrdanel TdmFeuilletSignatures::OuvrirOrdanel() {
 void TdmFeuilletSignatures::MajDeliberation(const QString& nomPresident, const QDate& dateDeliberation) {
     if (!m_trouve)
         return;
-    QSqlQuery requete;
-    AffecterConnexion(requete, true);
-    TdmModeleModule::Executer(requete,
-                              QStringLiteral("UPDATE ORDANELS SET DELIBERATION_CA = :DELIBERATION_CA,"
-                                             " NOM_PRESIDENT_CA = :NOM_PRESIDENT_CA"
-                                             " WHERE ORDANEL_ID = :ORDANEL_ID"),
-                              {{QStringLiteral(":DELIBERATION_CA"), dateDeliberation},
-                               {QStringLiteral(":NOM_PRESIDENT_CA"), nomPresident},
-                               {QStringLiteral(":ORDANEL_ID"), EtablissementCourant->Ordanel.Id()}});
+    dmMain->StartTrans(true);
+    try {
+        QSqlQuery requete;
+        AffecterConnexion(requete, true);
+        TdmModeleModule::Executer(requete,
+                                  QStringLiteral("UPDATE ORDANELS SET DELIBERATION_CA = :DELIBERATION_CA,"
+                                                 " NOM_PRESIDENT_CA = :NOM_PRESIDENT_CA"
+                                                 " WHERE ORDANEL_ID = :ORDANEL_ID"),
+                                  {{QStringLiteral(":DELIBERATION_CA"), dateDeliberation},
+                                   {QStringLiteral(":NOM_PRESIDENT_CA"), nomPresident},
+                                   {QStringLiteral(":ORDANEL_ID"), EtablissementCourant->Ordanel.Id()}});
+        dmMain->CommitTrans();
+    } catch (const std::exception&) {
+        AnnulerTransactionOuverte();
+        throw;
+    }
 }
 
 bool TdmFeuilletSignatures::Initialiser(bool apercu, const Montant& cautionnement,

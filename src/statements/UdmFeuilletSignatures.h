@@ -31,7 +31,8 @@ public:
     // Reads the signature columns of the session's year-end account and remembers whether it exists.
     TSignaturesOrdanel OuvrirOrdanel();
     // Stores the deliberation date (its day) and the chairman's name on the year-end account read by
-    // OuvrirOrdanel, in one statement of its own; nothing when there was none.
+    // OuvrirOrdanel, in a journalled transaction of its own (a change another user committed meanwhile is
+    // refused, not overwritten; rolled back on any failure, which is raised); nothing when there was none.
     void MajDeliberation(const QString& nomPresident, const QDate& dateDeliberation);
 
     // With `apercu` it previews the sheet and marks the piece printed after a complete print to a

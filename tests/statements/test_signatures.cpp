@@ -3,6 +3,7 @@
 #include "DetailSignatures.h"
 #include "EnregistreurJournal.h"
 #include "EnregistreurMessages.h"
+#include "Exceptions.h"
 #include "FixtureComptable.h"
 #include "TestDatabase.h"
 #include "UGlobals.h"
@@ -302,6 +303,33 @@ TEST_F(Signatures, SansOrdanelRienNEstEnregistre) {
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(f.Valeur(u"SELECT COUNT(*) FROM ORDANELS WHERE NOM_PRESIDENT_CA = 'M. Sans Ordanel'"_s).toInt(),
               0);
+}
+
+// A save the journal refuses (another user changed the year-end account meanwhile) is told, stores nothing,
+// leaves no transaction open and keeps the dialog with what was typed, "Editer" off.
+TEST_F(Signatures, UnEnregistrementRefuseGardeLaSaisie) {
+    const QString etab = u"0690002B"_s;
+    Utilisateur(1);
+    f.Executer(
+        u"UPDATE ORDANELS SET DELIBERATION_CA = NULL, NOM_PRESIDENT_CA = NULL WHERE ETABLISSEMENT_ID = :E"_s,
+        {{u"E"_s, etab}});
+    f.Entrer(etab);
+    f.Executer(u"UPDATE JOURNAL_ESSAIS SET FORCER_CONCURRENCE = 1"_s);
+    EnregistreurMessages messages;
+    const auto vu = PendantLaModale<TfrmDetailSignatures>([](TfrmDetailSignatures& d) {
+        Saisir(d, QDate(2016, 6, 30), u"M. Paul Durand"_s);
+        d.BtAppliquer->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.btEditer->isEnabled());
+        EXPECT_EQ(d.EdNomPresident->text(), u"M. Paul Durand"_s);
+        d.reject();
+    });
+    OuvrirDetailSignatures(u"Signatures"_s, fmReadWrite);
+    f.Executer(u"UPDATE JOURNAL_ESSAIS SET FORCER_CONCURRENCE = NULL"_s);
+    EXPECT_TRUE(*vu);
+    EXPECT_EQ(messages.textes(), QStringList{EConcurrence().Message()});
+    EXPECT_EQ(Deliberation(etab), u"NULL NULL"_s);
+    EXPECT_FALSE(dmMain->EnTransaction());
 }
 
 } // namespace
