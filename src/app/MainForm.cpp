@@ -216,6 +216,10 @@ void TMainForm::CreerActions() {
     Brancher("ActionEtatModif", &TMainForm::ActionEtatModifExecute);
     Brancher("ActionBordereauGeneral", &TMainForm::ActionBordereauGeneralExecute);
     Brancher("ActionEditionComplete", &TMainForm::ActionEditionCompleteExecute);
+    // "Options" is in no menu and has no handler; the euro converter opens only while the euro conversion
+    // is active, which it never is.
+    LaisserSansGestionnaire("ActionOptions");
+    LaisserSansGestionnaire("ActionConvertisseur");
 
     // Until an establishment is entered, no document action runs.
     TEtatMenus(alActionList).DesactiverDocuments();
@@ -230,6 +234,11 @@ void TMainForm::Brancher(const char* nom, void (TMainForm::*gestionnaire)()) {
         if (ActionAutorisee(action))
             (this->*gestionnaire)();
     });
+}
+
+void TMainForm::LaisserSansGestionnaire(const char* nom) {
+    QAction* action = Action(QString::fromLatin1(nom));
+    action->setToolTip(action->property("AideDisponible").toString());
 }
 
 bool TMainForm::ActionAutorisee(QAction* action) {

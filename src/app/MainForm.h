@@ -26,8 +26,9 @@ class TEtablissements;
 // Each action runs through its handler (ActionBilanExecute for "ActionBilan"), connected by Brancher, which
 // first checks the rights where the action runs: the profile of the session user, and the state the last
 // refresh left (a hidden or disabled action does not run, whatever triggers it). An action whose screen
-// this version lacks has no handler: it stays disabled, its tool tip saying so. A document action creates
-// its report module for its own run and frees it when the work ends.
+// this version lacks has no handler: it stays disabled, its tool tip saying so; "Options" and the euro
+// converter have none by design and stay disabled under their own tool tips. A document action creates its
+// report module for its own run and frees it when the work ends.
 class TMainForm : public QMainWindow, public IFenetrePrincipale, public IFenetreEntree {
     Q_OBJECT
 public:
@@ -165,6 +166,9 @@ private:
     void CreerBarreOutils();
     // Connects the action to its handler, behind the check of the rights; the action's screen exists.
     void Brancher(const char* nom, void (TMainForm::*gestionnaire)());
+    // An action that runs nothing by design: it stays disabled and unavailable, as an action without a
+    // handler is, under its own tool tip rather than as a screen to come.
+    void LaisserSansGestionnaire(const char* nom);
     // The rights where the action runs; a refusal is told to the user.
     bool ActionAutorisee(QAction* action);
     void MajMenuFenetre(QMenu* menu);

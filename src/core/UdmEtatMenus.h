@@ -13,8 +13,8 @@ class QObject;
 // accounts (a control made obsolete by new movements is withdrawn, the class 6/7 flags follow the ledger),
 // each write committed on its own.
 //
-// An action whose screen is not part of this version carries the dynamic property "Indisponible": it is
-// never enabled, whatever the state allows.
+// An action without a handler carries the dynamic property "Indisponible": it is never enabled, whatever
+// the state allows.
 class TEtatMenus {
 public:
     // `actions`: the main window's action list, whose direct children are its actions.

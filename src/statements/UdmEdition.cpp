@@ -65,7 +65,8 @@ void TdmEdition::RemplirGrille(bool conserver) {
             for (TEditComplete& piece : m_liste) {
                 bool bloquant = false;
                 ControlerPiece(piece.Numero, bloquant, piece.Observation);
-                // A document whose module the edition cannot drive yet is offered by nothing.
+                // A document the edition has no module for (a number this version does not know) is offered
+                // by nothing.
                 if (!DocumentEditable(piece.Numero)) {
                     bloquant = true;
                     piece.Observation = Indisponible;

@@ -320,73 +320,27 @@ TEST_F(FenetrePrincipale, PremierAffichage) {
 
 // ---- Actions and menus
 
-// Every action of the action list, named as the profiles name it; those whose screen this version lacks
-// are disabled and say so.
+// Every action of the action list, named as the profiles name it, has its screen: none is told as one to
+// come. "Options" and the euro converter run nothing by design: never enabled, under their own tool tips.
 TEST_F(FenetrePrincipale, Actions) {
     Demarrer();
-    const QStringList disponibles = {QStringLiteral("ActionSelectionnerEtablissement"),
-                                     QStringLiteral("ActionActualiserMenus"),
-                                     QStringLiteral("ActionQuitter"),
-                                     QStringLiteral("ActionAfficherBarreOutils"),
-                                     QStringLiteral("ActionAfficherBarreEtat"),
-                                     QStringLiteral("ActionCascade"),
-                                     QStringLiteral("ActionMosaiqueHorizontale"),
-                                     QStringLiteral("ActionMosaiqueVerticale"),
-                                     QStringLiteral("ActionToutReduire"),
-                                     QStringLiteral("ActionToutReorganiser"),
-                                     QStringLiteral("ActionAide"),
-                                     QStringLiteral("ActionAidePDF"),
-                                     QStringLiteral("ActionManuelPDF"),
-                                     QStringLiteral("ActionAPropos"),
-                                     QStringLiteral("ActionResultat"),
-                                     QStringLiteral("ActionFeuilletLurvRecettes"),
-                                     QStringLiteral("ActionFeuilletLurvMandats"),
-                                     QStringLiteral("ActionFeuilletLurvRevers"),
-                                     QStringLiteral("ActionFeuilletLurvReductionR"),
-                                     QStringLiteral("ActionFeuilletTesmoOrdresPmt"),
-                                     QStringLiteral("ActionDevcharges"),
-                                     QStringLiteral("ActionDevProduits"),
-                                     QStringLiteral("ActionEtatConcordance"),
-                                     QStringLiteral("ActionEltAnalFin"),
-                                     QStringLiteral("ActionTabProvision"),
-                                     QStringLiteral("ActionRapportChef"),
-                                     QStringLiteral("ActionRapportComptable"),
-                                     QStringLiteral("ActionSignatures"),
-                                     QStringLiteral("ActionSoldePreparation"),
-                                     QStringLiteral("ActionSoldeValidation"),
-                                     QStringLiteral("ActionBalValGen"),
-                                     QStringLiteral("ActionBalValInactives"),
-                                     QStringLiteral("ActionExecBudget"),
-                                     QStringLiteral("ActionControles"),
-                                     QStringLiteral("ActionSoldeCompte"),
-                                     QStringLiteral("ActionSoldeTitres"),
-                                     QStringLiteral("ActionTabImmobilisations"),
-                                     QStringLiteral("ActionInvAppro"),
-                                     QStringLiteral("ActionVarStocks"),
-                                     QStringLiteral("ActionRemonteeAcademique"),
-                                     QStringLiteral("ActionTransfertBilanS"),
-                                     QStringLiteral("ActionDevChargesChap"),
-                                     QStringLiteral("ActionDevProduitsChap"),
-                                     QStringLiteral("ActionEtatModif"),
-                                     QStringLiteral("ActionPvCaisse"),
-                                     QStringLiteral("ActionCompteTresor"),
-                                     QStringLiteral("ActionEtatConso"),
-                                     QStringLiteral("ActionBordereauGeneral"),
-                                     QStringLiteral("ActionEditionComplete")};
+    const QStringList sansGestionnaire = {QStringLiteral("ActionOptions"),
+                                          QStringLiteral("ActionConvertisseur")};
     EXPECT_EQ(DefinitionsActionsMain().size(), 54);
     for (const TDefinitionAction& definition : DefinitionsActionsMain()) {
         QAction* action = m_fenetre->Action(definition.Nom);
         ASSERT_NE(action, nullptr) << definition.Nom.toStdString();
         EXPECT_EQ(CategorieAction(action), definition.Categorie) << definition.Nom.toStdString();
-        if (action->property("Indisponible").toBool()) {
-            EXPECT_FALSE(action->isEnabled()) << definition.Nom.toStdString();
-            EXPECT_EQ(action->toolTip(), EcranIndisponible) << definition.Nom.toStdString();
-        } else {
-            EXPECT_NE(action->toolTip(), EcranIndisponible) << definition.Nom.toStdString();
-        }
+        EXPECT_NE(action->toolTip(), EcranIndisponible) << definition.Nom.toStdString();
+        EXPECT_EQ(action->property("Indisponible").toBool(), sansGestionnaire.contains(definition.Nom))
+            << definition.Nom.toStdString();
     }
-    for (const QString& nom : disponibles)
-        EXPECT_FALSE(m_fenetre->Action(nom)->property("Indisponible").toBool()) << nom.toStdString();
+    // The menu refresh enables the display actions by their category, "Options" among them: not this one.
+    Action("ActionActualiserMenus")->trigger();
+    for (const QString& nom : sansGestionnaire) {
+        EXPECT_FALSE(m_fenetre->Action(nom)->isEnabled()) << nom.toStdString();
+        EXPECT_FALSE(m_fenetre->Action(nom)->toolTip().isEmpty()) << nom.toStdString();
+    }
     EXPECT_EQ(Action("ActionAide")->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(Action("ActionQuitter")->toolTip(), QStringLiteral("Quitter"));
     EXPECT_EQ(Action("ActionQuitter")->statusTip(), QStringLiteral("Quitter l'application du Ordanel"));
