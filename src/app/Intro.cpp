@@ -53,12 +53,19 @@ void TfrmIntro::hideEvent(QHideEvent* evenement) {
     QWidget::hideEvent(evenement);
 }
 
-// The picture on the left: a closed ledger with the year's balance line.
 void TfrmIntro::paintEvent(QPaintEvent* evenement) {
     QWidget::paintEvent(evenement);
     QPainter peintre(this);
+    DessinerRegistre(peintre, QRectF(30, 60, 110, 150));
+}
+
+void DessinerRegistre(QPainter& peintre, const QRectF& cadre) {
+    // Drawn at its size on the splash (110 x 150), scaled to the frame given.
+    peintre.save();
     peintre.setRenderHint(QPainter::Antialiasing);
-    const QRectF livre(30, 60, 110, 150);
+    peintre.translate(cadre.topLeft());
+    peintre.scale(cadre.width() / 110, cadre.height() / 150);
+    const QRectF livre(0, 0, 110, 150);
     peintre.setPen(QPen(QColor(30, 50, 90), 2));
     peintre.setBrush(QColor(45, 80, 140));
     peintre.drawRoundedRect(livre, 6, 6);
@@ -69,4 +76,20 @@ void TfrmIntro::paintEvent(QPaintEvent* evenement) {
         const qreal y = livre.top() + 42 + ligne * 12;
         peintre.drawLine(QPointF(livre.left() + 22, y), QPointF(livre.right() - 22, y));
     }
+    peintre.restore();
+}
+
+QIcon IconeApplication() {
+    QIcon icone;
+    for (const int cote : {16, 24, 32, 48, 64}) {
+        QPixmap image(cote, cote);
+        image.fill(Qt::transparent);
+        QPainter peintre(&image);
+        // The ledger's proportions, centred in the square.
+        const qreal largeur = cote * 110.0 / 150.0;
+        DessinerRegistre(peintre, QRectF((cote - largeur) / 2, 0, largeur, cote));
+        peintre.end();
+        icone.addPixmap(image);
+    }
+    return icone;
 }

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     // Also the name the message boxes show; not set as the display name, which the desktop would append
     // to every window's caption.
     QApplication::setApplicationName(TitreApplication());
+    QApplication::setWindowIcon(IconeApplication());
     // The standard dialogs (files, printing) speak French like the rest of the application.
     QTranslator traductionQt;
     if (traductionQt.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -300,6 +301,19 @@ TEST_F(FenetrePrincipale, ChangementDEtablissement) {
     m_messages.repondre({mrOk});
     EXPECT_TRUE(m_fenetre->FormCloseQuery());
     EXPECT_EQ(Compteur(Annexe), 0);
+}
+
+// The windows' icon is the splash's ledger, scaled: its page above its lines, its cover below, nothing drawn
+// beside it.
+TEST(IconeApplication, LeRegistreDuDemarrage) {
+    const QIcon icone = IconeApplication();
+    for (const int cote : {32, 64}) {
+        const QImage image = icone.pixmap(cote, cote).toImage();
+        ASSERT_EQ(image.size(), QSize(cote, cote)) << cote;
+        EXPECT_EQ(image.pixelColor(cote / 2, cote * 36 / 150), QColor(240, 236, 220)) << cote;
+        EXPECT_EQ(image.pixelColor(cote / 2, cote * 5 / 6), QColor(45, 80, 140)) << cote;
+        EXPECT_EQ(image.pixelColor(0, cote / 2).alpha(), 0) << cote;
+    }
 }
 
 // The splash goes at the first show of the main window; the tool bar shows its button, icon only.
