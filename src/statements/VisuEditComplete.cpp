@@ -31,7 +31,7 @@ constexpr int LogGrille = 411;
 const struct {
     const char* titre;
     int largeur;
-} Colonnes[] = {{" Id", 0}, {" Sélection", 60}, {"Document", 420}, {"Déjà édité", 64}, {"Message", 610}};
+} Colonnes[] = {{" Id", 0}, {" Sélection", 70}, {"Document", 420}, {"Déjà édité", 64}, {"Message", 610}};
 
 } // namespace
 

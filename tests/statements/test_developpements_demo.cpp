@@ -95,4 +95,19 @@ TEST_F(DeveloppementsDemo, LeBudgetAnnexeAvantEtApres) {
     EXPECT_TRUE(TEtatMenus::DeveloppementsComplets());
 }
 
+// The agency: every account to justify developed and printed, its tickets matching their balance; its
+// complete edition opens at once.
+TEST_F(DeveloppementsDemo, LAgenceEstDeveloppee) {
+    f.Entrer(u"0690001A"_s);
+    TdmEtatDevSoldeCompte module;
+    EXPECT_EQ(Comptes(module, TdmEtatDevSoldeCompte::Saisie), "401, 411, 4411, 4671, 4678, 486");
+    EXPECT_TRUE(module.Comptes.at(1).Regroupe);
+    EXPECT_EQ(Comptes(module, TdmEtatDevSoldeCompte::Document),
+              "401 OUI, 411 OUI, 4411 OUI, 4671 OUI, 4678 OUI, 486 OUI");
+    TdmEtatDevSoldeCompteTitre titres;
+    EXPECT_EQ(Tickets(titres, u"saisie"_s), "861");
+    EXPECT_EQ(Tickets(titres, u"document"_s), "861");
+    EXPECT_TRUE(TEtatMenus::DeveloppementsComplets());
+}
+
 } // namespace

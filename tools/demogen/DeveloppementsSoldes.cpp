@@ -58,7 +58,9 @@ public:
 
     void annexe();
     void college();
-    // The large year's agency, whose ledger the benchmarks read: every account to justify developed.
+    // The agency: every account to justify developed and printed, its tickets in stock matching their
+    // balance, so that its complete edition opens at once (and the large year's benchmarks read a full
+    // development).
     void agence();
 
 private:
@@ -271,25 +273,38 @@ void DeveloppementsSoldes::college() {
     // 486, the charges paid in advance, is not developed yet.
 }
 
+// A balance (debit minus credit) in 24 operations, one per fortnight of the year.
+std::vector<Operation> quinzaines(const Montant& reste) {
+    constexpr int Operations = 24;
+    std::vector<Operation> operations;
+    const Montant part = Montant::depuisDixMilliemes(reste.dixMilliemes() / Operations / 100 * 100);
+    for (int i = 1; i <= Operations; ++i) {
+        const Montant montant = i < Operations ? part : reste - part * (Operations - 1);
+        operations.push_back({Annee::Exercice, QStringLiteral("Opération de la quinzaine %1").arg(i),
+                              montant.estNegatif() ? Montant() : montant,
+                              montant.estNegatif() ? -montant : Montant()});
+    }
+    return operations;
+}
+
 void DeveloppementsSoldes::agence() {
     const QString id = m_annee.agence().id;
     for (const char* numero : {"401", "404", "409", "419", "421", "431", "4411", "4412", "4671", "4672",
                                "4678", "4686", "4687", "486", "487"}) {
         const Montant reste = solde(id, QString::fromLatin1(numero));
-        if (reste.estNul())
-            continue;
-        // The balance in 24 operations, one per fortnight of the year.
-        constexpr int Operations = 24;
-        std::vector<Operation> operations;
-        const Montant part = Montant::depuisDixMilliemes(reste.dixMilliemes() / Operations / 100 * 100);
-        for (int i = 1; i <= Operations; ++i) {
-            const Montant montant = i < Operations ? part : reste - part * (Operations - 1);
-            operations.push_back({Annee::Exercice, QStringLiteral("Opération de la quinzaine %1").arg(i),
-                                  montant.estNegatif() ? Montant() : montant,
-                                  montant.estNegatif() ? -montant : Montant()});
-        }
-        developper(id, QString::fromLatin1(numero), false, operations, Etat::ImprimeCoherent);
+        if (!reste.estNul())
+            developper(id, QString::fromLatin1(numero), false, quinzaines(reste), Etat::ImprimeCoherent);
     }
+    // The customers' subdivisions, grouped under their reference account.
+    Montant clients;
+    for (const QString& numero : m_annee.grandLivre.comptes(id))
+        if (numero.startsWith(QLatin1String("411")) && numero.size() > 3)
+            clients += solde(id, numero);
+    if (!clients.estNul())
+        developper(id, QStringLiteral("411"), true, quinzaines(clients), Etat::ImprimeCoherent);
+    // The canteen tickets in stock.
+    if (const Montant repas = solde(id, QStringLiteral("861")); !repas.estNul())
+        tickets(id, QStringLiteral("861"), ticketsRepas(repas));
 }
 
 } // namespace
@@ -298,6 +313,5 @@ void genererDeveloppementsSoldes(Annee& annee) {
     DeveloppementsSoldes developpements(annee);
     developpements.annexe();
     developpements.college();
-    if (annee.grand)
-        developpements.agence();
+    developpements.agence();
 }
