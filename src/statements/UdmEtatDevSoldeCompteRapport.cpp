@@ -265,9 +265,9 @@ const TEditionDevCpt* TdmEtatDevSoldeCompte::LigneCourante(const TEtatImpression
 }
 
 void TdmEtatDevSoldeCompte::ppBandeEnteteYBeforeGenerate(const TEtatImpression& etat) {
-    // A start page other than 0 numbers the document from it.
-    pplNumPage->texte =
-        QString::number(PageDebut != 0 ? etat.numeroPageRapport() + PageDebut - 1 : etat.numeroPage());
+    // A start page other than 0 numbers the document from it; inside the complete edition (start page 1)
+    // the pages run on from the sections before.
+    pplNumPage->texte = QString::number(etat.numeroPage() + (PageDebut != 0 ? PageDebut - 1 : 0));
 }
 
 void TdmEtatDevSoldeCompte::ppGroupHeaderBand1BeforeGenerate(const TEtatImpression& etat) {

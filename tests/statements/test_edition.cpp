@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QMap>
 
 #include <functional>
 #include <ostream>
@@ -420,6 +421,37 @@ TEST_F(Edition, UnApercuSeulRetireLesFichiersDesPiecesJamaisImprimees) {
     // "4" was printed before: its file stays.
     EXPECT_EQ(QDir(dossier).entryList(QDir::Files, QDir::Name).join(u' '),
               u"FVZAC21.DBF FVZAC3.DBF FVZAC31.DBF"_s);
+    EXPECT_TRUE(messages.textes().isEmpty()) << messages.textes().join(u'|').toStdString();
+}
+
+// Inside the edition every page shows its number in the combined report, the developments' pages too
+// (the demo agency's, ready: every account developed): they follow the provisions statement.
+TEST_F(Edition, LesDeveloppementsNumerotentLeursPagesALaSuite) {
+    f.Entrer(u"0690001A"_s);
+    EnregistreurMessages messages;
+    TdmEdition edition;
+    edition.RemplirGrille(false);
+    Choisir(edition, {u"13"_s, u"18"_s, u"19"_s});
+    TEditionComplete complete(edition, {0, false});
+    complete.Preparer();
+    ASSERT_EQ(complete.NombreSections(), 3);
+    const TDocumentRapport document = complete.Rapport().generer();
+    // Each page's piece number and the page number it shows.
+    QMap<int, QString> numeros;
+    QMap<int, QString> pieces;
+    for (const LigneLue& ligne : LignesDocument(document)) {
+        if (ligne.Montre(u"pplNumPage"_s))
+            numeros[ligne.Page] = ligne.Texte(u"pplNumPage"_s);
+        if (ligne.Montre(u"pplNumPiece"_s))
+            pieces[ligne.Page] = ligne.Texte(u"pplNumPiece"_s);
+    }
+    QStringList suite;
+    for (int page = 1; page <= document.nombrePages(); ++page) {
+        EXPECT_EQ(numeros.value(page), QString::number(page)) << "pièce " << pieces.value(page).toStdString();
+        if (suite.isEmpty() || suite.last() != pieces.value(page))
+            suite << pieces.value(page);
+    }
+    EXPECT_EQ(suite.join(u", "_s).toStdString(), "13, 18, 19");
     EXPECT_TRUE(messages.textes().isEmpty()) << messages.textes().join(u'|').toStdString();
 }
 
