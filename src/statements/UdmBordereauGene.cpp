@@ -119,8 +119,12 @@ void TdmBordereauGene::ChargerServices(const QString& utilisation, std::vector<T
                             : QStringLiteral("Z");
         lignes.push_back(ligne);
     }
-    // The printing order: type, order and code as one text ("10" before "2").
+    // The printing order: the operating section, then the capital one (a service of any other type than
+    // 'G' and 'S' is a capital one, even where its type sorts between them, so that each section is one
+    // group under one heading); in a section, type, order and code as one text ("10" before "2").
     std::stable_sort(lignes.begin(), lignes.end(), [](const TDonneesReport& a, const TDonneesReport& b) {
+        if (a.Section != b.Section)
+            return a.Section < b.Section;
         return QString::compare(a.TypeService + a.Ordre + a.Code, b.TypeService + b.Ordre + b.Code,
                                 Qt::CaseInsensitive) < 0;
     });

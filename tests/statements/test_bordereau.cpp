@@ -72,8 +72,8 @@ QString LigneService(const LigneLue& ligne, const QString& prefixe) {
 // An establishment of the test's own whose supporting documents are counted by hand:
 // - expenses, service "DA" (type 'G'): mandates 1 (3 attachments, two lines in the service) and 2 (2
 //   attachments), one re-imputation counted and one budgetary left out, one reversal order of two lines
-//   (4 and 1 attachments): 2 1 5 8 1 5 6; service "DB" (type 'I') without any order: all zeros; journal
-//   bordereaux: mandates no 3, reversals no 2;
+//   (4 and 1 attachments): 2 1 5 8 1 5 6; services "DB" (type 'I', capital) and "DC" (type 'S') without
+//   any order: all zeros; journal bordereaux: mandates no 3, reversals no 2;
 // - receipts, service "RA" (type 'G'): receipt order 1 (2 attachments) reached both by an entry and by a
 //   memo, order 2 (1 attachment) by an external invoice, a reduction order (1 attachment): 2 0 3 5 1 1 2;
 //   bordereaux: receipts no 5, reductions no 1;
@@ -144,6 +144,7 @@ protected:
     void Depenses() {
         const int da = Service("DA", "G", "D", 1);
         Service("DB", "I", "D", 2);
+        Service("DC", "S", "D", 3);
         const int imputation = f.Imputation(etab, da, u"6064"_s);
         const int mandats = BordereauJournal("MD", 3);
         const int l1 = Mandat(mandats, 1, 3);
@@ -267,7 +268,9 @@ TEST_F(Bordereau, ExemplaireDuJugeCompteChaquePieceUneFois) {
         if (ligne.Montre(u"ppRecDBCODE"_s))
             recettes << LigneService(ligne, u"ppRec"_s);
     }
-    EXPECT_EQ(depenses.join(u" | "_s), u"DA 2 1 5 8 1 5 6 | DB 0 0 0 0 0 0 0"_s);
+    // The special service "DC" with the general one, before the capital service "DB" whose type sorts
+    // between them.
+    EXPECT_EQ(depenses.join(u" | "_s), u"DA 2 1 5 8 1 5 6 | DC 0 0 0 0 0 0 0 | DB 0 0 0 0 0 0 0"_s);
     EXPECT_EQ(recettes.join(u" | "_s), u"RA 2 0 3 5 1 1 2"_s);
     // The operating section's heading, then the capital operations'.
     QStringList sections;
