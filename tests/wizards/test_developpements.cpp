@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The extraction of pieces 3 and 4 on small years worked out by hand (support/DeveloppementsEssai.cpp),
@@ -76,6 +78,34 @@ TEST_F(Developpements, UneSecondeExtractionDonneLesMemesTotaux) {
     EXPECT_EQ(Decrire(charges.LignesDev) + Decrire(charges.LignesDevAct), charges1);
     EXPECT_EQ(Decrire(produits.LignesDev) + Decrire(produits.LignesDevAct), produits1);
     EXPECT_EQ(charges1.filter(QStringLiteral("TOTGEN TOT  -")).value(0), LignesChargesAttendues.last());
+}
+
+// A capital service of type 'I' goes with the capital ones: after the special services, in the second
+// section, out of the first section's totals.
+TEST_F(Developpements, UnServiceDeTypeIEstEnCapital) {
+    TBudgetEssai budget(f);
+    const int ap = budget.Service(QStringLiteral("G"), QStringLiteral("AP"), QStringLiteral("Activités"), 1,
+                                  QStringLiteral("D"), "100");
+    const int inv = budget.Service(QStringLiteral("I"), QStringLiteral("INV"),
+                                   QStringLiteral("Investissements"), 2, QStringLiteral("D"), "3000");
+    const int srh = budget.Service(QStringLiteral("S"), QStringLiteral("SRH"), QStringLiteral("Hébergement"),
+                                   3, QStringLiteral("D"), "500");
+    budget.Liquidation(budget.Imputation(ap, QStringLiteral("6067"), 0), "80.50");
+    budget.Liquidation(budget.Imputation(inv, QStringLiteral("2183"), 0), "1200");
+    budget.Liquidation(budget.Imputation(srh, QStringLiteral("601"), 0), "300");
+    f.Entrer(budget.Etablissement());
+    TdmAssistCharges charges;
+    charges.ExtractionDonnees();
+    QStringList totaux;
+    for (const QString& ligne : Decrire(charges.LignesDev)) {
+        const QStringList montants = ligne.section(u" : "_s, 1).split(u' ');
+        if (ligne.startsWith(QLatin1String("TOT")))
+            totaux << ligne.section(u' ', 0, 1) + u' ' + montants.value(0) + u' ' + montants.value(5);
+    }
+    // Kind, service, gross mandates and opened credits.
+    EXPECT_EQ(totaux.join(u" / "_s),
+              u"TOTCHAP AP 80.50 100.00 / TOTCHAP SRH 300.00 500.00 / TOTSEC T1S 380.50 "
+              u"600.00 / TOTCHAP INV 1200.00 3000.00 / TOTGEN TOT 1580.50 3600.00"_s);
 }
 
 // Without any budget: charges give only their general total; products give the three sections through
