@@ -81,7 +81,7 @@ void DessinerRegistre(QPainter& peintre, const QRectF& cadre) {
 
 QIcon IconeApplication() {
     QIcon icone;
-    for (const int cote : {16, 24, 32, 48, 64}) {
+    for (const int cote : {16, 24, 32, 48, 64, 128, 256}) {
         QPixmap image(cote, cote);
         image.fill(Qt::transparent);
         QPainter peintre(&image);

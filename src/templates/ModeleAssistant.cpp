@@ -6,10 +6,12 @@
 #include "Exceptions.h"
 #include "MessageKelm.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QTabBar>
 
 namespace {
@@ -26,6 +28,22 @@ template <class Bouton> Bouton* CreerBouton(QWidget* barre, const char* nom) {
     bouton->resize(75, 25);
     return bouton;
 }
+
+// The wizard's picture: the application's own, its windows' icon, drawn large at the top of the panel
+// (nothing while the application has none).
+class TPanneauImage : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent* evenement) override {
+        QFrame::paintEvent(evenement);
+        constexpr int Marge = 24;
+        const int cote = qMin(width() - 2 * Marge, 160);
+        QPainter peintre(this);
+        QApplication::windowIcon().paint(&peintre, QRect((width() - cote) / 2, Marge, cote, cote));
+    }
+};
 
 // A disabled button bar and the hourglass while the job runs; both come back however it ends.
 class TravailEnCours {
@@ -61,7 +79,7 @@ void TPagesAssistant::keyPressEvent(QKeyEvent* event) {
 TfrmModeleAssistant::TfrmModeleAssistant(QWidget* parent) : TCForm(parent, BordureDialogueFixe) {
     setFixedSize(TailleConception);
 
-    pnImage = new QFrame(this);
+    pnImage = new TPanneauImage(this);
     pnImage->setObjectName(QStringLiteral("pnImage"));
     pnImage->setFixedWidth(LargeurImage);
 

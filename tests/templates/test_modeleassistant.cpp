@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 
@@ -210,6 +213,21 @@ TEST(TfrmModeleAssistant, ClosingAsksWhileTheJobIsNotDone) {
             EXPECT_TRUE(messages.messages().isEmpty()) << c.nom;
         }
     }
+}
+
+// The picture panel shows the application's icon, large, at its top; nothing beside it.
+TEST(TfrmModeleAssistant, ThePicturePanelShowsTheApplicationsIcon) {
+    const QIcon avant = QApplication::windowIcon();
+    QPixmap rouge(64, 64);
+    rouge.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(rouge));
+    TfrmAssistEssai assistant;
+    assistant.show();
+    const QImage image = assistant.pnImage->grab().toImage();
+    QApplication::setWindowIcon(avant);
+    EXPECT_EQ(image.pixelColor(image.width() / 2, 80), QColor(Qt::red));
+    EXPECT_NE(image.pixelColor(image.width() / 2, image.height() - 10), QColor(Qt::red));
+    EXPECT_NE(image.pixelColor(5, 80), QColor(Qt::red));
 }
 
 TEST(OuvrirAssistant, ShowsTheWizardModallyAndReturnsItsResult) {
