@@ -1,5 +1,6 @@
 #include "AnnulationTransaction.h"
 
+#include "GestionMessages.h"
 #include "UdmMain.h"
 
 #include <exception>
@@ -11,5 +12,13 @@ void AnnulerTransactionOuverte() {
         dmMain->RollbackTrans();
     } catch (const std::exception&) {
         // The connection itself failed: the transaction ends with it.
+    }
+}
+
+void AnnulerTransaction(const QString& localisation, int log) {
+    try {
+        dmMain->RollbackTrans();
+    } catch (const std::exception& erreur) {
+        GererErreur(erreur, -1, localisation, log);
     }
 }

@@ -1,5 +1,6 @@
 #include "EtatDevCCPTresorFarpi.h"
 
+#include "AnnulationTransaction.h"
 #include "BitBtn.h"
 #include "CEdit.h"
 #include "DetailOpDevCCPTresorFarpi.h"
@@ -45,15 +46,6 @@ TCEdit* Lecture(const char* nom, int largeur, bool montant = false) {
         edit->SetValue(Montant());
     }
     return edit;
-}
-
-// After a failure that was reported: whatever the dialog's transaction held goes.
-void AnnulerTransaction() {
-    try {
-        TdmTavoModIB::ReinitialiserTransaction(false);
-    } catch (const std::exception&) {
-        // The connection may be gone with the transaction: nothing is left to undo.
-    }
 }
 
 } // namespace
@@ -136,7 +128,7 @@ TfrmEtatDevCCPTresorFarpi::TfrmEtatDevCCPTresorFarpi(const QString& genre, TForm
     connect(btEditer, &TBitBtn::OnClick, this, &TfrmEtatDevCCPTresorFarpi::Editer);
     connect(this, &QDialog::finished, this, [] {
         if (dmMain->EnTransaction())
-            AnnulerTransaction();
+            AnnulerTransactionOuverte();
     });
     initialiser();
 }
@@ -242,7 +234,7 @@ void TfrmEtatDevCCPTresorFarpi::initialiser() {
         btEditer->setDefault(false);
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, QStringLiteral("frmEtatDevCCPTresorFarpi.initialiser"), LogCreation);
-        AnnulerTransaction();
+        AnnulerTransactionOuverte();
     }
     ActiverActions();
 }
@@ -347,7 +339,7 @@ bool TfrmEtatDevCCPTresorFarpi::Valider() {
         return true;
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, QStringLiteral("frmEtatDevCCPetTresor.valider"), LogMiseAJour);
-        AnnulerTransaction();
+        AnnulerTransactionOuverte();
         return false;
     }
 }
@@ -368,7 +360,7 @@ void TfrmEtatDevCCPTresorFarpi::Editer() {
             dmMain->GetMessage(MessageAucuneSaisie);
         m_dm->Imprimer(true);
     } catch (std::exception& erreur) {
-        AnnulerTransaction();
+        AnnulerTransactionOuverte();
         dmMain->GererErreur(erreur, -1, QStringLiteral("frmEtatDevCCPetTresor.btEditerClick"), LogEdition);
     }
 }

@@ -1,5 +1,6 @@
 #include "UdmBilan.h"
 
+#include "AnnulationTransaction.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
 #include "UdmMain.h"
@@ -14,15 +15,6 @@ const QString Localisation = QStringLiteral("TdmBilan.Initialiser");
 constexpr int LogImpression = 751; // "Erreur lors de l'impression du rapport de bilan."
 constexpr int LogMarquage = 752;   // "Erreur lors de la mise à jour du flag d'édition du rapport de bilan."
 constexpr int LogFondsRoulement = 723; // the working-capital page could not be filled
-
-// After a failure that was already reported: the transaction goes, whatever the connection says.
-void AnnulerTransaction() {
-    try {
-        dmMain->RollbackTrans();
-    } catch (std::exception& erreur) {
-        dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-    }
-}
 
 } // namespace
 
@@ -50,7 +42,7 @@ void TdmBilan::Initialiser(bool apercu) {
             // Without its working-capital page the document is not shown: printed as it stands it could
             // be marked printed with figures missing.
             dmMain->GererErreur(erreur, -1, Localisation, LogFondsRoulement);
-            AnnulerTransaction();
+            AnnulerTransaction(Localisation, LogImpression);
             return;
         }
         LierPipeline();
@@ -70,7 +62,7 @@ void TdmBilan::Initialiser(bool apercu) {
         dmMain->CommitTrans();
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-        AnnulerTransaction();
+        AnnulerTransaction(Localisation, LogImpression);
     }
 }
 

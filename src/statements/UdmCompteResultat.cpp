@@ -1,5 +1,6 @@
 #include "UdmCompteResultat.h"
 
+#include "AnnulationTransaction.h"
 #include "CurseurSablier.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
@@ -15,15 +16,6 @@ namespace {
 const QString Localisation = QStringLiteral("TdmCompteResultat.Initialiser");
 constexpr int LogImpression = 743; // "Erreur lors de l'impression du rapport du compte de résultat."
 constexpr int LogMarquage = 744;   // "Erreur lors de la mise à jour du flag d'édition du rapport du ..."
-
-// After a failure that was already reported: the transaction goes, whatever the connection says.
-void AnnulerTransaction() {
-    try {
-        dmMain->RollbackTrans();
-    } catch (std::exception& erreur) {
-        dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-    }
-}
 
 // A report amount: empty for 0.
 QString Texte(const Montant& montant) {
@@ -66,7 +58,7 @@ bool TdmCompteResultat::Initialiser(bool apercu, QList<TDonneesReportCptRes>* li
                                    IdPieceTavo(QStringLiteral("6")));
             } catch (std::exception& erreur) {
                 dmMain->GererErreur(erreur, -1, Localisation, LogMarquage);
-                AnnulerTransaction();
+                AnnulerTransaction(Localisation, LogImpression);
                 return false;
             }
         }
@@ -79,7 +71,7 @@ bool TdmCompteResultat::Initialiser(bool apercu, QList<TDonneesReportCptRes>* li
         return true;
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-        AnnulerTransaction();
+        AnnulerTransaction(Localisation, LogImpression);
         if (lignes)
             lignes->clear();
         return false;

@@ -1,5 +1,6 @@
 #include "UdmElemAnalyseFinanciere.h"
 
+#include "AnnulationTransaction.h"
 #include "CurseurSablier.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
@@ -18,15 +19,6 @@ const QString Localisation = QStringLiteral("TdmElemAnalyseFinanciere.Initialise
 constexpr int LogAnneeN = 723;     // "Erreur lors de l'impression du rapport du chef d'établissement."
 constexpr int LogImpression = 785; // "Erreur lors de l'impression du feuillet des signatures."
 constexpr int LogMarquage = 786;   // "Erreur lors de la mise à jour du flag d'édition du feuillet ..."
-
-// After a failure that was already reported: the transaction goes, whatever the connection says.
-void AnnulerTransaction() {
-    try {
-        dmMain->RollbackTrans();
-    } catch (std::exception& erreur) {
-        dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-    }
-}
 
 // `montant` / `base` × 360 in whole days, rounded half away from zero; "0" without a base.
 QString Jours(const Montant& montant, const Montant& base) {
@@ -92,7 +84,7 @@ bool TdmElemAnalyseFinanciere::Initialiser(bool apercu, const TAnneesAnterieures
         } catch (std::exception& erreur) {
             // Without its year N the document is not shown: printed, it would be marked and stored.
             dmMain->GererErreur(erreur, -1, Localisation, LogAnneeN);
-            AnnulerTransaction();
+            AnnulerTransaction(Localisation, LogImpression);
             return false;
         }
         RemplirAnneesAnterieures(saisies);
@@ -113,7 +105,7 @@ bool TdmElemAnalyseFinanciere::Initialiser(bool apercu, const TAnneesAnterieures
                 EnregistrerAnneeN();
             } catch (std::exception& erreur) {
                 dmMain->GererErreur(erreur, -1, Localisation, LogMarquage);
-                AnnulerTransaction();
+                AnnulerTransaction(Localisation, LogImpression);
                 return false;
             }
         }
@@ -124,7 +116,7 @@ bool TdmElemAnalyseFinanciere::Initialiser(bool apercu, const TAnneesAnterieures
         return true;
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-        AnnulerTransaction();
+        AnnulerTransaction(Localisation, LogImpression);
         return false;
     }
 }

@@ -25,14 +25,6 @@ const Longueur LargeurBloc = mm(88);
 const Longueur EcartBlocs = mm(10);
 const Longueur HautLieu = mm(52);
 
-void AnnulerTransaction() {
-    try {
-        dmMain->RollbackTrans();
-    } catch (std::exception& erreur) {
-        dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-    }
-}
-
 QString DateCourte(const QDate& date) {
     return date.toString(FormatDateCourt);
 }
@@ -108,7 +100,7 @@ bool TdmFeuilletSignatures::Initialiser(bool apercu, const Montant& cautionnemen
                 } catch (std::exception& erreur) {
                     // Nothing is left to commit once the marking is rolled back.
                     dmMain->GererErreur(erreur, -1, Localisation, LogMarquage);
-                    AnnulerTransaction();
+                    AnnulerTransaction(Localisation, LogImpression);
                     return false;
                 }
             }
@@ -117,7 +109,7 @@ bool TdmFeuilletSignatures::Initialiser(bool apercu, const Montant& cautionnemen
         return true;
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-        AnnulerTransaction();
+        AnnulerTransaction(Localisation, LogImpression);
         return false;
     }
 }

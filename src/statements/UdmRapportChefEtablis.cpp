@@ -1,5 +1,6 @@
 #include "UdmRapportChefEtablis.h"
 
+#include "AnnulationTransaction.h"
 #include "CurseurSablier.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
@@ -20,14 +21,6 @@ constexpr int LogMarquage = 724;   // "Erreur lors de la mise à jour du flag d'
 const Longueur HautPied = mm(140);
 const Longueur XPresentateurs = mm(70);
 const Longueur LargeurPresentateurs = mm(200);
-
-void AnnulerTransaction() {
-    try {
-        dmMain->RollbackTrans();
-    } catch (std::exception& erreur) {
-        dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-    }
-}
 
 // The accounting agent of the agency, the first establishment of the list.
 QString ComptableAgence() {
@@ -59,7 +52,7 @@ bool TdmRapportChefEtablis::Initialiser(bool apercu) {
                 } catch (std::exception& erreur) {
                     // Nothing is left to commit once the marking is rolled back.
                     dmMain->GererErreur(erreur, -1, Localisation, LogMarquage);
-                    AnnulerTransaction();
+                    AnnulerTransaction(Localisation, LogImpression);
                     return false;
                 }
             }
@@ -68,7 +61,7 @@ bool TdmRapportChefEtablis::Initialiser(bool apercu) {
         return true;
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-        AnnulerTransaction();
+        AnnulerTransaction(Localisation, LogImpression);
         return false;
     }
 }

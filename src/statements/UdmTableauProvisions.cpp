@@ -1,5 +1,6 @@
 #include "UdmTableauProvisions.h"
 
+#include "AnnulationTransaction.h"
 #include "CurseurSablier.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
@@ -34,14 +35,6 @@ const Longueur LargeurLibelle = mm(100);
 const Longueur XMontants = mm(132);
 const Longueur LargeurColonne = mm(38);
 const Longueur LargeurMontant = mm(35);
-
-void AnnulerTransaction() {
-    try {
-        dmMain->RollbackTrans();
-    } catch (std::exception& erreur) {
-        dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-    }
-}
 
 Montant MontantAffiche(const Montant& montant) {
     return TexteEnMontant(FormaterMontant(montant));
@@ -80,7 +73,7 @@ bool TdmTableauProvisions::Initialiser(bool apercu) {
         return true;
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, Localisation, LogImpression);
-        AnnulerTransaction();
+        AnnulerTransaction(Localisation, LogImpression);
         return false;
     }
 }

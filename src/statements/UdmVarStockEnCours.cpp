@@ -1,5 +1,6 @@
 #include "UdmVarStockEnCours.h"
 
+#include "AnnulationTransaction.h"
 #include "CurseurSablier.h"
 #include "GestionMessages.h"
 #include "TypeDefs.h"
@@ -39,14 +40,6 @@ Longueur XMontant(int colonne) {
     return XMontants + LargeurColonne * colonne;
 }
 
-void AnnulerTransaction(int log) {
-    try {
-        dmMain->RollbackTrans();
-    } catch (std::exception& erreur) {
-        GererErreur(erreur, -1, Localisation, log);
-    }
-}
-
 } // namespace
 
 TdmVarStockEnCours::TdmVarStockEnCours(QObject* owner) : TdmTavoModIB(owner) {
@@ -72,7 +65,7 @@ bool TdmVarStockEnCours::Initialiser(bool apercu, const TListeReportC6& liste) {
                 } catch (std::exception& erreur) {
                     // Rolled back and reported: there is nothing left to commit.
                     GererErreur(erreur, -1, Localisation, LogMarquage);
-                    AnnulerTransaction(LogMarquage);
+                    AnnulerTransaction(Localisation, LogMarquage);
                     return false;
                 }
             }
@@ -81,7 +74,7 @@ bool TdmVarStockEnCours::Initialiser(bool apercu, const TListeReportC6& liste) {
         return true;
     } catch (std::exception& erreur) {
         GererErreur(erreur, -1, Localisation, LogImpression);
-        AnnulerTransaction(LogImpression);
+        AnnulerTransaction(Localisation, LogImpression);
         return false;
     }
 }
