@@ -8,6 +8,12 @@
 
 // Carriers of the shared accounting computations of the report-module base (TdmTavoModIB).
 
+// The operating section holds the general ('G') and special ('S') services; a service of any other type
+// ('Z', 'I', ...) is a capital one.
+inline bool ServiceDeFonctionnement(const QString& typeService) {
+    return typeService == QLatin1String("G") || typeService == QLatin1String("S");
+}
+
 // Filter of the budget-execution amounts. A part applies only when its value is given: the service when
 // ServiceId is not -1, the strings when they are not empty. The service and the service type share the
 // join of the services, the root and the number the join of the budget accounts.

@@ -10,8 +10,7 @@
 #include <memory>
 
 QString SectionService(const QString& type) {
-    return type == QLatin1String("G") || type == QLatin1String("S") ? QStringLiteral("G")
-                                                                    : QStringLiteral("Z");
+    return ServiceDeFonctionnement(type) ? QStringLiteral("G") : QStringLiteral("Z");
 }
 
 QHash<int, TServiceDev> LireServicesDev(const TdmTavoModIB& module) {

@@ -114,9 +114,8 @@ void TdmBordereauGene::ChargerServices(const QString& utilisation, std::vector<T
         ligne.Libelle = DroiteSansBlancs(TexteChamp(*requete, "LIBELLE"));
         ligne.TypeService = DroiteSansBlancs(TexteChamp(*requete, "TYPE_SERVICE"));
         ligne.Ordre = DroiteSansBlancs(TexteChamp(*requete, "ORDRE"));
-        ligne.Section = !ligne.TypeService.isEmpty() && QStringLiteral("GS").contains(ligne.TypeService)
-                            ? QStringLiteral("A")
-                            : QStringLiteral("Z");
+        ligne.Section =
+            ServiceDeFonctionnement(ligne.TypeService) ? QStringLiteral("A") : QStringLiteral("Z");
         lignes.push_back(ligne);
     }
     // The printing order: the operating section, then the capital one (a service of any other type than

@@ -183,11 +183,10 @@ TImputationDeveloppement TdmAssistChargesProduitsExe::LireImputation(const QSqlQ
     const QString utilisation = requete.value(2).toString();
     i.Utilisation = utilisation.isEmpty() ? QLatin1Char(' ') : utilisation.at(0);
     i.Credits = CalculsSql::MontantColonne(requete, 3);
-    // A service of any type other than 'G' and 'S' is a capital one ('I' in some budgets): it goes with the
-    // capital section 'Z', after the special services and out of the first section's totals.
+    // A capital service of any type ('I' in some budgets) goes with the capital section 'Z': after the
+    // special services and out of the first section's totals.
     const QString type = DroiteSansBlancs(requete.value(4).toString());
-    i.Ligne.TypeService =
-        type == QLatin1String("G") || type == QLatin1String("S") ? type : QStringLiteral("Z");
+    i.Ligne.TypeService = ServiceDeFonctionnement(type) ? type : QStringLiteral("Z");
     i.Ligne.CodeService = DroiteSansBlancs(requete.value(5).toString());
     i.Ligne.LibelleService = DroiteSansBlancs(requete.value(6).toString());
     i.OrdreService = requete.value(7).toInt();

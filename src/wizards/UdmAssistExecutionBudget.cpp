@@ -106,9 +106,8 @@ void TdmAssistExecutionBudget::CalculerExecution() {
         s.Utilisation = DroiteSansBlancs(requete->value(3).toString());
         s.Id = requete->value(4).toInt();
         s.Ligne.Libelle = requete->value(5).toString().trimmed();
-        const QString& type = s.Ligne.TypeService;
-        s.Ligne.Section = !type.isEmpty() && QStringLiteral("GS").contains(type) ? QStringLiteral("A")
-                                                                                 : QStringLiteral("Z");
+        s.Ligne.Section =
+            ServiceDeFonctionnement(s.Ligne.TypeService) ? QStringLiteral("A") : QStringLiteral("Z");
         lus << s;
     }
     const QHash<QString, TMontantsBudget>& montants = m_budget.ParService;

@@ -109,7 +109,7 @@ void TdmAssistExecutionBudget::ConstruireRapport() {
     const TLigneTotal totalType = LigneTotal(piedType, QStringLiteral("ppRegTotalType"), mm(0.5), nullptr);
     piedType.avantImpression = [this, totalType, &piedType](const TEtatImpression& etat) {
         const QString type = etat.valeur(QStringLiteral("TYPE_SERVICE")).toString();
-        piedType.visible = !BudgetAnnexe() && (type == QLatin1String("G") || type == QLatin1String("S"));
+        piedType.visible = !BudgetAnnexe() && ServiceDeFonctionnement(type);
         if (!piedType.visible)
             return;
         const TBudget t = TotalType(etat.valeur(QStringLiteral("SECTION")).toString(), type);
