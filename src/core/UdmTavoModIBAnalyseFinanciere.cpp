@@ -33,17 +33,6 @@ const TCodesCompte CodesFdr{{CodeFdrc1, CodeFdrc2}, {}};
 const TCodesCompte CodesBfdr{{CodeBfdr1, CodeBfdr2}, {}};
 const TCodesCompte CodesTresorerie{{}, {CodeTrsrv}};
 
-// ":PREFIXE0, :PREFIXE1..." for the values, bound into `parametres`.
-template <class T>
-QString Liste(const QString& prefixe, const QList<T>& valeurs, TParametresSql& parametres) {
-    QStringList marques;
-    for (qsizetype i = 0; i < valeurs.size(); ++i) {
-        marques << QStringLiteral(":%1%2").arg(prefixe).arg(i);
-        parametres.insert(marques.constLast(), valeurs.at(i));
-    }
-    return marques.join(QStringLiteral(", "));
-}
-
 // "(...) alias": COMPTE_CG_ID, the DEBIT and CREDIT sums of each account that has lines in the year
 // (every entry), or in the opening entries for "N1", to join on the establishment's accounts CCG. The year's
 // lines are summed as a derived table joined to the accounts afterwards: the server then sums each account of
@@ -95,7 +84,7 @@ QString TexteCodesComptes(const TCodesCompte& codes, TParametresSql& parametres)
                    " JOIN %3 COD ON COD.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID AND COD.%2 IN (%4)"
                    " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID")
                    .arg(genre.Genre, genre.Colonne, genre.Table,
-                        Liste(genre.Genre, codes.*genre.Codes, parametres));
+                        ListeSql(genre.Genre, codes.*genre.Codes, parametres));
     }
     return parties.join(QStringLiteral(" UNION ALL "));
 }

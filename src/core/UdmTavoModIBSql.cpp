@@ -18,16 +18,11 @@ QString ConditionEtablissements(const QStringList& etablissements, TParametresSq
         parametres.insert(QStringLiteral(":ETABLISSEMENT_ID"), etablissements.constFirst());
         return QStringLiteral("CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID");
     }
-    QStringList marques;
-    for (qsizetype i = 0; i < etablissements.size(); ++i) {
-        const QString marque = QStringLiteral(":ETABLISSEMENT_%1").arg(i);
-        parametres.insert(marque, etablissements.at(i));
-        marques << marque;
-    }
     // An empty list selects nothing rather than everything.
-    return marques.isEmpty()
+    return etablissements.isEmpty()
                ? QStringLiteral("1 = 0")
-               : QStringLiteral("CCG.ETABLISSEMENT_ID IN (%1)").arg(marques.join(QStringLiteral(", ")));
+               : QStringLiteral("CCG.ETABLISSEMENT_ID IN (%1)")
+                     .arg(ListeSql(QStringLiteral("ETABLISSEMENT_"), etablissements, parametres));
 }
 
 QString ConditionOrigine(const TFiltreOrigine& origine, TParametresSql& parametres) {

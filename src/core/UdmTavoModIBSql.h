@@ -24,6 +24,18 @@ TParametresSql ParametresEtablissement();
 Montant PremierMontant(QSqlQuery& requete);
 int PremierEntier(QSqlQuery& requete);
 
+// The marks of an SQL list of values, one per value (":" and the prefix followed by the value's index),
+// each bound into `parametres`; empty for no value.
+template <class T>
+QString ListeSql(const QString& prefixe, const QList<T>& valeurs, TParametresSql& parametres) {
+    QStringList marques;
+    for (qsizetype i = 0; i < valeurs.size(); ++i) {
+        marques << QStringLiteral(":%1%2").arg(prefixe).arg(i);
+        parametres.insert(marques.constLast(), valeurs.at(i));
+    }
+    return marques.join(QStringLiteral(", "));
+}
+
 // Column `colonne` of the current row as an amount (NULL is 0).
 inline Montant MontantColonne(const QSqlQuery& requete, int colonne) {
     return Montant::depuisSql(requete.value(colonne));

@@ -15,16 +15,6 @@ namespace {
 const QString TypeGeneral = QStringLiteral("G");
 const QString TypeSpecial = QStringLiteral("S");
 
-// Placeholders ":PREFIX0, :PREFIX1..." bound to the identifiers.
-QString Liste(const QString& prefixe, const QList<int>& ids, TParametresSql& parametres) {
-    QStringList marques;
-    for (const int id : ids) {
-        marques << QStringLiteral(":%1%2").arg(prefixe).arg(marques.size());
-        parametres.insert(marques.constLast(), id);
-    }
-    return marques.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 // ---- The variation table ------------------------------------------------------------------------------
@@ -175,7 +165,7 @@ TdmCalculVariation::TSommesStocks TdmCalculVariation::LireSommes(const QList<TSt
                        " FROM COMPTES_CG CCG JOIN LIGNES_ECRITURES L ON L.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
                        " JOIN ECRITURES E ON E.ECRITURE_ID = L.ECRITURE_ID"
                        " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND CCG.COMPTE_REFERENCE_ID IN (") +
-            Liste(QStringLiteral("R"), references.values(), parametres) +
+            CalculsSql::ListeSql(QStringLiteral("R"), references.values(), parametres) +
             QStringLiteral(") GROUP BY CCG.COMPTE_REFERENCE_ID, CCG.COMPTE_CG_ID"),
         parametres);
     while (TdmModeleModule::Suivant(grandLivre)) {
@@ -191,7 +181,7 @@ TdmCalculVariation::TSommesStocks TdmCalculVariation::LireSommes(const QList<TSt
     // The budget operations passed to the general accounting that move the class 3 accounts: mandates
     // paid on one, reversal orders and reversed mandates linked to one; rejected ones left out.
     parametres = CalculsSql::ParametresEtablissement();
-    const QString ids = Liste(QStringLiteral("C"), comptes3.values(), parametres);
+    const QString ids = CalculsSql::ListeSql(QStringLiteral("C"), comptes3.values(), parametres);
     QSqlQuery operations;
     AffecterConnexion(operations, true);
     operations.setForwardOnly(true);

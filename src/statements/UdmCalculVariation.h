@@ -21,7 +21,7 @@ const QString NatureProduits = QStringLiteral("PRODUITS ou SERVICES EN COURS ou 
 // products section (713x), with its stocks at both ends of the year and its variation by kind of service.
 struct TDonneesReportC6 {
     int Ordre = 1;  // 1 computed, 2 a blank row of the printed-blank piece
-    QString Numero; // empty on the placeholder of an empty section and on blank rows
+    QString Numero; // empty on the row that stands for an empty section and on blank rows
     QString Nature;
     QString Libelle;
     Montant Stock1;

@@ -19,22 +19,19 @@ namespace {
 
 constexpr int LogGrille = 411; // "Erreur lors du rafraîchissement de la grille."
 
-// The identifiers (values above 0) of a list, as the marks ":D0, :D1, ..." of an SQL list and their values.
+// The identifiers (values above 0) of a list, as the marks of an SQL list and their values.
 struct TListeSql {
     QString Marques;
     TParametresSql Parametres;
 };
 
 TListeSql ListeIdentifiants(const QString& prefixe, const QList<int>& valeurs) {
+    QList<int> identifiants;
+    for (const int valeur : valeurs)
+        if (valeur > 0)
+            identifiants << valeur;
     TListeSql liste;
-    QStringList marques;
-    for (const int valeur : valeurs) {
-        if (valeur <= 0)
-            continue;
-        marques << prefixe + QString::number(marques.size());
-        liste.Parametres.insert(marques.last(), valeur);
-    }
-    liste.Marques = marques.join(QStringLiteral(", "));
+    liste.Marques = CalculsSql::ListeSql(prefixe, identifiants, liste.Parametres);
     return liste;
 }
 
@@ -96,7 +93,7 @@ QList<TOperationDev> TdmEtatDevSoldeCompte::ChargerOperations(int developpementI
 
 QHash<int, QList<TOperationDev>> TdmEtatDevSoldeCompte::ChargerOperations(const QList<int>& developpements) {
     QHash<int, QList<TOperationDev>> operations;
-    const TListeSql liste = ListeIdentifiants(QStringLiteral(":D"), developpements);
+    const TListeSql liste = ListeIdentifiants(QStringLiteral("D"), developpements);
     if (liste.Marques.isEmpty())
         return operations;
     QSqlQuery requete;
@@ -212,7 +209,7 @@ QString TdmEtatDevSoldeCompte::NumeroCompteExAnt(int compteReferenceId) {
 
 QHash<int, QString> TdmEtatDevSoldeCompte::NumerosComptesExAnt(const QList<int>& references) {
     QHash<int, QString> numeros;
-    const TListeSql liste = ListeIdentifiants(QStringLiteral(":R"), references);
+    const TListeSql liste = ListeIdentifiants(QStringLiteral("R"), references);
     if (liste.Marques.isEmpty())
         return numeros;
     QSqlQuery requete;

@@ -43,18 +43,21 @@ void TdmEtatDevSoldeCompteTitre::LireComptes(const QString& etablissement) {
     TdmModeleModule::Executer(
         requete,
         QStringLiteral(
-            "SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, CCG.LIBELLE, CCG.COMPTE_REFERENCE_ID, CRP.NUMERO, CRP.LIBELLE,"
+            "SELECT CCG.COMPTE_CG_ID, CCG.NUMERO, CCG.LIBELLE, CCG.COMPTE_REFERENCE_ID, CRP.NUMERO, "
+            "CRP.LIBELLE,"
             " CAST(T.DEBIT AS DECIMAL(19,5)), CAST(T.CREDIT AS DECIMAL(19,5)),"
             " DTI.DEVELOPPEMENT_TITRE_ID, DTI.EDITE,"
             " (SELECT CAST(SUM(LDT.NOMBRE * LDT.VALEUR_UNITAIRE) AS DECIMAL(19,5))"
-            " FROM LIGNES_DEVELOPPEMENTS_TITRES LDT WHERE LDT.DEVELOPPEMENT_TITRE_ID = DTI.DEVELOPPEMENT_TITRE_ID)"
+            " FROM LIGNES_DEVELOPPEMENTS_TITRES LDT WHERE LDT.DEVELOPPEMENT_TITRE_ID = "
+            "DTI.DEVELOPPEMENT_TITRE_ID)"
             " FROM COMPTES_CG CCG"
             " JOIN COMPTES_REFERENCES_PLAN CRP ON CRP.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
             " JOIN (SELECT LEC.COMPTE_CG_ID, SUM(LEC.DEBIT) AS DEBIT, SUM(LEC.CREDIT) AS CREDIT"
             " FROM LIGNES_ECRITURES LEC GROUP BY LEC.COMPTE_CG_ID) T ON T.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
             " LEFT JOIN DEVELOPPEMENTS_TITRES DTI ON DTI.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
             " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
-            " AND EXISTS (SELECT 1 FROM FONCTION_COMPTE FOC WHERE FOC.COMPTE_REFERENCE_ID = CCG.COMPTE_REFERENCE_ID"
+            " AND EXISTS (SELECT 1 FROM FONCTION_COMPTE FOC WHERE FOC.COMPTE_REFERENCE_ID = "
+            "CCG.COMPTE_REFERENCE_ID"
             " AND FOC.FONCTION_ID IN ('TVALP', 'TVALC'))"
             " ORDER BY CCG.NUMERO"),
         {{QStringLiteral(":ETABLISSEMENT_ID"), etablissement}});
@@ -321,16 +324,10 @@ void TdmEtatDevSoldeCompteTitre::MajEdite(int compteReferenceId, bool edite) {
 
 void TdmEtatDevSoldeCompteTitre::ChargerEdition(const QList<int>& references) {
     TParametresSql parametres{{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id}};
-    QStringList marques;
-    for (qsizetype i = 0; i < references.size(); ++i) {
-        const QString marque = QStringLiteral(":R%1").arg(i);
-        marques << marque;
-        parametres.insert(marque, references.at(i));
-    }
     const QString restriction =
-        marques.isEmpty()
-            ? QString()
-            : QStringLiteral(" AND CCG.COMPTE_REFERENCE_ID IN (%1)").arg(marques.join(QStringLiteral(", ")));
+        references.isEmpty() ? QString()
+                             : QStringLiteral(" AND CCG.COMPTE_REFERENCE_ID IN (%1)")
+                                   .arg(CalculsSql::ListeSql(QStringLiteral("R"), references, parametres));
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(
