@@ -290,6 +290,10 @@ std::unique_ptr<QSqlQuery> TdmTavoModIB::OuvrirRequeteBudget(const QString& sql,
     return requete;
 }
 
+bool TdmTavoModIB::ImprimeAPleinsDroits(const QString& action) const {
+    return Imprime && UtilisateurCourant && UtilisateurCourant->NiveauAcces(action) == fmReadWrite;
+}
+
 void TdmTavoModIB::ReinitialiserTransaction(bool nouvelle) {
     if (!dmMain->EnTransaction())
         dmMain->StartTrans(true);

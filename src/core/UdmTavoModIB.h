@@ -151,6 +151,8 @@ public:
     Longueur DecalageEntete = 0;
     // True once a job sent to a printer completed since the document was last laid out.
     bool Imprime = false;
+    // Printed (Imprime) by a session user with full rights on `action`: what marks a document's piece.
+    bool ImprimeAPleinsDroits(const QString& action) const;
 
     // Before each layout: fills the header from the session establishment and clears the printed flag.
     void pprDocumentBeforePrint();

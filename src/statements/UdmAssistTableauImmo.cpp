@@ -100,8 +100,7 @@ void TdmAssistTableauImmo::Imprimer(bool sansApercu) {
 bool TdmAssistTableauImmo::Editer(const QString& localisation) {
     try {
         Imprimer(false);
-        if (Imprime && UtilisateurCourant &&
-            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionTabImmobilisations")) == fmReadWrite) {
+        if (ImprimeAPleinsDroits(QStringLiteral("ActionTabImmobilisations"))) {
             ReinitialiserTransaction(true);
             MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(), IdPieceTavo(QStringLiteral("10")));
             dmMain->CommitTrans();

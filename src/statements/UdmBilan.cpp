@@ -48,8 +48,7 @@ void TdmBilan::Initialiser(bool apercu) {
         LierPipeline();
         if (apercu) {
             pprDocument.imprimer();
-            if (Imprime && UtilisateurCourant &&
-                UtilisateurCourant->NiveauAcces(QStringLiteral("ActionBilan")) == fmReadWrite) {
+            if (ImprimeAPleinsDroits(QStringLiteral("ActionBilan"))) {
                 try {
                     MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(),
                                        IdPieceTavo(QStringLiteral("7")));

@@ -362,8 +362,7 @@ void TdmBordereauGene::Initialiser(int destinataire, bool preparer) {
     if (preparer)
         return;
     pprDocument.imprimer();
-    if (Imprime && UtilisateurCourant &&
-        UtilisateurCourant->NiveauAcces(QStringLiteral("ActionBordereauGeneral")) == fmReadWrite) {
+    if (ImprimeAPleinsDroits(QStringLiteral("ActionBordereauGeneral"))) {
         dmMain->StartTrans(true);
         try {
             MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(), IdPieceBordereau);

@@ -102,8 +102,7 @@ bool TdmConcordance::EditerConcordance(bool apercu, const QString& etablissement
         if (!apercu)
             return true;
         pprDocument.imprimer();
-        if (Imprime && UtilisateurCourant &&
-            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionEtatConcordance")) == fmReadWrite) {
+        if (ImprimeAPleinsDroits(QStringLiteral("ActionEtatConcordance"))) {
             dmMain->StartTrans(true);
             try {
                 MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(),

@@ -95,9 +95,7 @@ bool TdmElemAnalyseFinanciere::Initialiser(bool apercu, const TAnneesAnterieures
         sablier.Retablir();
         pprDocument.imprimer();
         TCurseurSablier marquage;
-        const bool marquer =
-            Imprime && UtilisateurCourant &&
-            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionEltAnalFin")) == fmReadWrite;
+        const bool marquer = ImprimeAPleinsDroits(QStringLiteral("ActionEltAnalFin"));
         if (marquer) {
             try {
                 MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(),

@@ -211,8 +211,7 @@ void TdmEtatConso::Imprimer(bool apercu) {
         if (apercu) {
             sablier.Retablir();
             pprDocument.imprimer();
-            if (Imprime && UtilisateurCourant &&
-                UtilisateurCourant->NiveauAcces(QStringLiteral("ActionEtatConso")) == fmReadWrite)
+            if (ImprimeAPleinsDroits(QStringLiteral("ActionEtatConso")))
                 MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(),
                                    IdPieceTavo(QStringLiteral("20")));
         }

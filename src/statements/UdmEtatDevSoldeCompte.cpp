@@ -100,11 +100,12 @@ QHash<int, QList<TOperationDev>> TdmEtatDevSoldeCompte::ChargerOperations(const 
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(
         requete,
-        QStringLiteral("SELECT LDE.DEVELOPPEMENT_ID, LDE.LIGNE_DEVELOPPEMENT_ID, LDE.ANNEE_EXERCICE, LDE.NUMERO,"
-                       " LDE.LIBELLE, LDE.DEBIT, LDE.CREDIT FROM LIGNES_DEVELOPPEMENTS LDE"
-                       " JOIN DEVELOPPEMENTS DEV ON DEV.DEVELOPPEMENT_ID = LDE.DEVELOPPEMENT_ID"
-                       " WHERE LDE.DEVELOPPEMENT_ID IN (%1)"
-                       " ORDER BY LDE.DEVELOPPEMENT_ID, LDE.ANNEE_EXERCICE, LDE.NUMERO, LDE.LIGNE_DEVELOPPEMENT_ID")
+        QStringLiteral(
+            "SELECT LDE.DEVELOPPEMENT_ID, LDE.LIGNE_DEVELOPPEMENT_ID, LDE.ANNEE_EXERCICE, LDE.NUMERO,"
+            " LDE.LIBELLE, LDE.DEBIT, LDE.CREDIT FROM LIGNES_DEVELOPPEMENTS LDE"
+            " JOIN DEVELOPPEMENTS DEV ON DEV.DEVELOPPEMENT_ID = LDE.DEVELOPPEMENT_ID"
+            " WHERE LDE.DEVELOPPEMENT_ID IN (%1)"
+            " ORDER BY LDE.DEVELOPPEMENT_ID, LDE.ANNEE_EXERCICE, LDE.NUMERO, LDE.LIGNE_DEVELOPPEMENT_ID")
             .arg(liste.Marques),
         liste.Parametres);
     while (TdmModeleModule::Suivant(requete)) {
@@ -274,8 +275,7 @@ void TdmEtatDevSoldeCompte::ImprimerPiece18(bool tous, bool sansImpression, int 
         if (sansImpression)
             return;
         pprDocument.imprimer();
-        if (Imprime && UtilisateurCourant &&
-            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionSoldeCompte")) == fmReadWrite)
+        if (ImprimeAPleinsDroits(QStringLiteral("ActionSoldeCompte")))
             MarquerImpression(tous, index, comptes);
     } catch (...) {
         AnnulerTransactionOuverte();

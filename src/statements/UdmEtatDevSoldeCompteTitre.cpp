@@ -381,8 +381,7 @@ void TdmEtatDevSoldeCompteTitre::ImprimerPiece19(const QString& mode, bool sansI
         if (sansImpression)
             return;
         pprDocument.imprimer();
-        if (Imprime && UtilisateurCourant &&
-            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionSoldeTitres")) == fmReadWrite)
+        if (ImprimeAPleinsDroits(QStringLiteral("ActionSoldeTitres")))
             MarquerImpression(unique);
     } catch (...) {
         AnnulerTransactionOuverte();

@@ -92,8 +92,7 @@ bool TdmFeuilletSignatures::Initialiser(bool apercu, const Montant& cautionnemen
         if (apercu) {
             sablier.Retablir();
             pprDocument.imprimer();
-            if (Imprime && UtilisateurCourant &&
-                UtilisateurCourant->NiveauAcces(QStringLiteral("ActionSignatures")) == fmReadWrite) {
+            if (ImprimeAPleinsDroits(QStringLiteral("ActionSignatures"))) {
                 try {
                     MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(),
                                        IdPieceTavo(QStringLiteral("24")));

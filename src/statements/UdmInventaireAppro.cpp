@@ -279,8 +279,7 @@ bool TdmInventaireAPPRO::Imprimer(bool sansApercu) {
             return true;
         sablier.Retablir();
         pprDocument.imprimer();
-        if (Imprime && UtilisateurCourant &&
-            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionInvAppro")) == fmReadWrite)
+        if (ImprimeAPleinsDroits(QStringLiteral("ActionInvAppro")))
             Marquer();
         return true;
     } catch (std::exception& erreur) {

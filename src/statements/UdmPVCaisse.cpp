@@ -269,8 +269,7 @@ bool TdmPVCaisse::Initialiser(bool apercu) {
         return true;
     sablier.Retablir();
     pprDocument.imprimer();
-    if (Imprime && UtilisateurCourant &&
-        UtilisateurCourant->NiveauAcces(QStringLiteral("ActionPvCaisse")) == fmReadWrite) {
+    if (ImprimeAPleinsDroits(QStringLiteral("ActionPvCaisse"))) {
         dmMain->StartTrans(true);
         try {
             MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(), IdPieceTavo(QStringLiteral("15")));

@@ -46,7 +46,7 @@ bool TdmRapportChefEtablis::Initialiser(bool apercu) {
             pprDocument.imprimer();
             const QString action = ChefEtablissement ? QStringLiteral("ActionRapportChef")
                                                      : QStringLiteral("ActionRapportComptable");
-            if (Imprime && UtilisateurCourant && UtilisateurCourant->NiveauAcces(action) == fmReadWrite) {
+            if (ImprimeAPleinsDroits(action)) {
                 try {
                     MarquerCouverture();
                 } catch (std::exception& erreur) {

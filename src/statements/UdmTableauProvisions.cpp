@@ -64,8 +64,7 @@ bool TdmTableauProvisions::Initialiser(bool apercu) {
         if (apercu) {
             sablier.Retablir();
             pprDocument.imprimer();
-            if (Imprime && UtilisateurCourant &&
-                UtilisateurCourant->NiveauAcces(QStringLiteral("ActionTabProvision")) == fmReadWrite)
+            if (ImprimeAPleinsDroits(QStringLiteral("ActionTabProvision")))
                 MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(),
                                    IdPieceTavo(QStringLiteral("13")));
         }

@@ -58,8 +58,7 @@ bool TdmVarStockEnCours::Initialiser(bool apercu, const TListeReportC6& liste) {
         if (apercu) {
             sablier.Retablir();
             pprDocument.imprimer();
-            if (Imprime && UtilisateurCourant &&
-                UtilisateurCourant->NiveauAcces(QStringLiteral("ActionVarStocks")) == fmReadWrite) {
+            if (ImprimeAPleinsDroits(QStringLiteral("ActionVarStocks"))) {
                 try {
                     Marquer();
                 } catch (std::exception& erreur) {

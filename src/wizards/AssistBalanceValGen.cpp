@@ -156,8 +156,7 @@ void TfrmAssistBalanceValGen::Executer() {
             } restaurer;
             module.ImprimerPiece2(0);
         }
-        if (module.Imprime &&
-            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionBalValGen")) == fmReadWrite) {
+        if (module.ImprimeAPleinsDroits(QStringLiteral("ActionBalValGen"))) {
             TdmTavoModIB::ReinitialiserTransaction(true);
             module.MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(),
                                       module.IdPieceTavo(QStringLiteral("2")));

@@ -28,8 +28,7 @@ void TdmAssistBalanceValIna::ImprimerPiece8(bool preparationSeule) {
         if (preparationSeule)
             return;
         pprDocument.imprimer();
-        if (Imprime && UtilisateurCourant &&
-            UtilisateurCourant->NiveauAcces(QStringLiteral("ActionBalValInactives")) == fmReadWrite) {
+        if (ImprimeAPleinsDroits(QStringLiteral("ActionBalValInactives"))) {
             ReinitialiserTransaction(true);
             MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(), IdPieceTavo(QStringLiteral("8")));
             dmMain->CommitTrans();
