@@ -10,7 +10,10 @@
 --   JOURNAL_TRANSACTIONS  one row per connection whose journalled transaction is open, with what was
 --                         committed when it began: for each connection, the number of its last change
 --                         then committed (VUS, a JSON object keyed by connection), and the highest of
---                         them (DERNIER_VU).
+--                         them (DERNIER_VU); the screen's reading it was checked against (LECTURE_ID).
+--   JOURNAL_LECTURES      one row per reading of a screen still open: what was committed when the screen
+--                         read what it shows (VUS and DERNIER_VU, as for a transaction). A save checked
+--                         against it counts as conflicts the changes committed since that reading.
 -- Both are InnoDB. Change numbers come from UUID_SHORT() without the server's identifier: they grow with
 -- every call on the server, and from one start of the server to the next.
 -- Every read of the journal that decides something is a consistent read (a SELECT of a procedure, or of
@@ -41,7 +44,18 @@ CREATE TABLE JOURNAL_TRANSACTIONS (
     DERNIER_VU BIGINT UNSIGNED NULL,
     VUS LONGTEXT NULL,
     OUVERTURE DATETIME(6) NOT NULL,
+    LECTURE_ID BIGINT UNSIGNED NULL,
     PRIMARY KEY (CONNEXION_ID)
+) ENGINE=InnoDB;
+
+CREATE TABLE JOURNAL_LECTURES (
+    LECTURE_ID BIGINT UNSIGNED NOT NULL AUTO_INCREMENT,
+    CONNEXION_ID BIGINT UNSIGNED NOT NULL,
+    DERNIER_VU BIGINT UNSIGNED NULL,
+    VUS LONGTEXT NULL,
+    OUVERTURE DATETIME(6) NOT NULL,
+    PRIMARY KEY (LECTURE_ID),
+    KEY IX_JOURNAL_LECTURES_CONNEXION (CONNEXION_ID)
 ) ENGINE=InnoDB;
 
 CREATE TABLE JOURNAL_ESSAIS (
@@ -85,6 +99,27 @@ CREATE FUNCTION journal_presence(p_connexion BIGINT UNSIGNED) RETURNS VARCHAR(64
     DETERMINISTIC NO SQL
 BEGIN
     RETURN CONCAT('kelm_journal_connexion_', p_connexion);
+END //
+
+-- Takes the connection's presence lock once: held until the connection ends.
+CREATE PROCEDURE journal_etre_present()
+    NO SQL
+BEGIN
+    IF NOT (IS_USED_LOCK(journal_presence(CONNECTION_ID())) <=> CONNECTION_ID()) THEN
+        DO GET_LOCK(journal_presence(CONNECTION_ID()), 0);
+    END IF;
+END //
+
+-- What is committed now: for each connection, the number of its last change committed (a consistent
+-- read), and the highest of them.
+CREATE PROCEDURE journal_vus(OUT p_dernier BIGINT UNSIGNED, OUT p_vus LONGTEXT)
+    READS SQL DATA
+BEGIN
+    SELECT COALESCE(MAX(DERNIER), 0), COALESCE(JSON_OBJECTAGG(CONNEXION_ID, DERNIER), '{}')
+    INTO p_dernier, p_vus
+    FROM (SELECT CONNEXION_ID, MAX(NUMERO) AS DERNIER
+          FROM JOURNAL_RANGEES
+          GROUP BY CONNEXION_ID) D;
 END //
 
 -- Called by the triggers for every row changed, whoever writes it and however: inside a journalled
@@ -142,13 +177,24 @@ corps: BEGIN
         SELECT CONNEXION_ID
         FROM JOURNAL_TRANSACTIONS
         WHERE NOT (IS_USED_LOCK(journal_presence(CONNEXION_ID)) <=> CONNEXION_ID);
+    DECLARE c_lectures_absentes CURSOR FOR
+        SELECT LECTURE_ID
+        FROM JOURNAL_LECTURES
+        WHERE NOT (IS_USED_LOCK(journal_presence(CONNEXION_ID)) <=> CONNEXION_ID);
+    -- A line is kept while a transaction or a reading has not seen its last change committed.
     DECLARE c_oubliees CURSOR FOR
         SELECT R.TABLE_NOM, R.CLE, R.CONNEXION_ID, R.NUMERO
         FROM JOURNAL_RANGEES R
-        WHERE R.NUMERO <= (SELECT COALESCE(MIN(COALESCE(T.DERNIER_VU, 0)), ~0) FROM JOURNAL_TRANSACTIONS T)
+        WHERE R.NUMERO <= (SELECT COALESCE(MIN(V.DERNIER_VU), ~0)
+                           FROM (SELECT COALESCE(DERNIER_VU, 0) AS DERNIER_VU FROM JOURNAL_TRANSACTIONS
+                                 UNION ALL
+                                 SELECT COALESCE(DERNIER_VU, 0) FROM JOURNAL_LECTURES) V)
           AND NOT EXISTS (SELECT 1
                           FROM JOURNAL_TRANSACTIONS T
                           WHERE R.NUMERO > COALESCE(JSON_VALUE(T.VUS, CONCAT('$."', R.CONNEXION_ID, '"')), 0))
+          AND NOT EXISTS (SELECT 1
+                          FROM JOURNAL_LECTURES L
+                          WHERE R.NUMERO > COALESCE(JSON_VALUE(L.VUS, CONCAT('$."', R.CONNEXION_ID, '"')), 0))
         LIMIT 500;
     DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_fin = TRUE;
     IF @@in_transaction THEN
@@ -175,6 +221,30 @@ corps: BEGIN
             END IF;
         END LOOP;
         CLOSE c_absentes;
+        COMMIT;
+    END IF;
+
+    IF EXISTS (SELECT 1
+               FROM JOURNAL_LECTURES
+               WHERE NOT (IS_USED_LOCK(journal_presence(CONNEXION_ID)) <=> CONNEXION_ID)) THEN
+        SET v_fin = FALSE;
+        SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+        START TRANSACTION;
+        OPEN c_lectures_absentes;
+        lectures_absentes: LOOP
+            FETCH c_lectures_absentes INTO v_numero;
+            IF v_fin THEN
+                LEAVE lectures_absentes;
+            END IF;
+            SELECT COUNT(*) INTO v_verrouillee
+            FROM JOURNAL_LECTURES
+            WHERE LECTURE_ID = v_numero
+            FOR UPDATE SKIP LOCKED;
+            IF v_verrouillee > 0 THEN
+                DELETE FROM JOURNAL_LECTURES WHERE LECTURE_ID = v_numero;
+            END IF;
+        END LOOP;
+        CLOSE c_lectures_absentes;
         COMMIT;
     END IF;
 
@@ -217,19 +287,75 @@ BEGIN
     DECLARE v_dernier BIGINT UNSIGNED;
     DECLARE v_vus LONGTEXT;
     CALL journal_tracer('new_transaction');
-    IF NOT (IS_USED_LOCK(journal_presence(CONNECTION_ID())) <=> CONNECTION_ID()) THEN
-        DO GET_LOCK(journal_presence(CONNECTION_ID()), 0);
-    END IF;
+    CALL journal_etre_present();
     SET @kelm_journal_debut = journal_numero();
-    REPLACE INTO JOURNAL_TRANSACTIONS (CONNEXION_ID, DEBUT, DERNIER_VU, VUS, OUVERTURE)
-    VALUES (CONNECTION_ID(), @kelm_journal_debut, NULL, NULL, NOW(6));
-    SELECT MAX(DERNIER), JSON_OBJECTAGG(CONNEXION_ID, DERNIER) INTO v_dernier, v_vus
-    FROM (SELECT CONNEXION_ID, MAX(NUMERO) AS DERNIER
-          FROM JOURNAL_RANGEES
-          GROUP BY CONNEXION_ID) D;
+    REPLACE INTO JOURNAL_TRANSACTIONS (CONNEXION_ID, DEBUT, DERNIER_VU, VUS, OUVERTURE, LECTURE_ID)
+    VALUES (CONNECTION_ID(), @kelm_journal_debut, NULL, NULL, NOW(6), NULL);
+    CALL journal_vus(v_dernier, v_vus);
     UPDATE JOURNAL_TRANSACTIONS
-    SET DERNIER_VU = COALESCE(v_dernier, 0), VUS = COALESCE(v_vus, '{}')
+    SET DERNIER_VU = v_dernier, VUS = v_vus
     WHERE CONNEXION_ID = CONNECTION_ID();
+END //
+
+-- When a screen reads what it shows (outside any transaction): a save checked against this reading
+-- counts every change committed after it. Registered before its view is taken, as a transaction is; its
+-- number is left in @kelm_lecture.
+CREATE PROCEDURE nouvelle_lecture()
+    MODIFIES SQL DATA
+BEGIN
+    DECLARE v_dernier BIGINT UNSIGNED;
+    DECLARE v_vus LONGTEXT;
+    CALL journal_tracer('nouvelle_lecture');
+    CALL journal_etre_present();
+    INSERT INTO JOURNAL_LECTURES (CONNEXION_ID, DERNIER_VU, VUS, OUVERTURE)
+    VALUES (CONNECTION_ID(), NULL, NULL, NOW(6));
+    SET @kelm_lecture = LAST_INSERT_ID();
+    CALL journal_vus(v_dernier, v_vus);
+    UPDATE JOURNAL_LECTURES SET DERNIER_VU = v_dernier, VUS = v_vus WHERE LECTURE_ID = @kelm_lecture;
+END //
+
+-- The screen that read is closed: its reading keeps nothing any more.
+CREATE PROCEDURE fin_lecture(IN p_lecture BIGINT UNSIGNED)
+    MODIFIES SQL DATA
+BEGIN
+    CALL journal_tracer('fin_lecture');
+    DELETE FROM JOURNAL_LECTURES WHERE LECTURE_ID = p_lecture AND CONNEXION_ID = CONNECTION_ID();
+END //
+
+-- After new_transaction, before START TRANSACTION: the transaction saves what a screen read, and is
+-- checked against that reading's view instead of its own. @kelm_lecture_liee is 1 when the reading is
+-- this connection's (a reading of a connection that was lost is gone with it, and nothing can be checked
+-- against it), 0 otherwise.
+CREATE PROCEDURE journal_depuis_lecture(IN p_lecture BIGINT UNSIGNED)
+    MODIFIES SQL DATA
+BEGIN
+    CALL journal_tracer('journal_depuis_lecture');
+    UPDATE JOURNAL_TRANSACTIONS
+    SET LECTURE_ID = p_lecture
+    WHERE CONNEXION_ID = CONNECTION_ID()
+      AND EXISTS (SELECT 1 FROM JOURNAL_LECTURES
+                  WHERE LECTURE_ID = p_lecture AND CONNEXION_ID = CONNECTION_ID() AND VUS IS NOT NULL);
+    SET @kelm_lecture_liee = ROW_COUNT();
+END //
+
+-- Inside the transaction: the rows a screen showed, as if the transaction changed them, so that the test
+-- counts another connection's change or deletion of any of them since the reading, whether the save
+-- writes the row or not. The keys are written as the triggers write them, one a line.
+CREATE PROCEDURE journal_noter_lues(IN p_table VARCHAR(64), IN p_cles LONGTEXT)
+    MODIFIES SQL DATA
+BEGIN
+    DECLARE v_reste LONGTEXT DEFAULT p_cles;
+    DECLARE v_fin INT;
+    WHILE v_reste IS NOT NULL AND v_reste <> '' DO
+        SET v_fin = LOCATE(CHAR(10), v_reste);
+        IF v_fin = 0 THEN
+            CALL journal_noter(p_table, v_reste);
+            SET v_reste = NULL;
+        ELSE
+            CALL journal_noter(p_table, LEFT(v_reste, v_fin - 1));
+            SET v_reste = SUBSTRING(v_reste, v_fin + 1);
+        END IF;
+    END WHILE;
 END //
 
 -- Inside the transaction, under the lock, before the test: the transaction writes nothing more, and its
@@ -256,9 +382,12 @@ BEGIN
     IF v_force IS NOT NULL THEN
         RETURN v_force;
     END IF;
-    SELECT MAX(DEBUT), MAX(VUS) INTO v_debut, v_vus
-    FROM JOURNAL_TRANSACTIONS
-    WHERE CONNEXION_ID = CONNECTION_ID();
+    -- A save checked against a reading takes the reading's view (a reading gone meanwhile sees nothing
+    -- committed: every change of another connection counts).
+    SELECT MAX(T.DEBUT), MAX(IF(T.LECTURE_ID IS NULL, T.VUS, COALESCE(L.VUS, '{}'))) INTO v_debut, v_vus
+    FROM JOURNAL_TRANSACTIONS T
+    LEFT JOIN JOURNAL_LECTURES L ON L.LECTURE_ID = T.LECTURE_ID
+    WHERE T.CONNEXION_ID = CONNECTION_ID();
     IF v_vus IS NULL THEN
         RETURN 0;
     END IF;
@@ -272,11 +401,17 @@ BEGIN
 END //
 
 -- After the commit, still under the lock: the transaction's lines are committed with its changes; its
--- registration goes, and so does what nobody needs any more.
+-- registration goes, and so does what nobody needs any more. The reading it saved now stands where the
+-- transaction began: no row it showed was changed by another connection in between (else the commit was
+-- refused), and from its start on, a change of another to those rows commits after it.
 CREATE PROCEDURE RAZ_transaction()
     MODIFIES SQL DATA
 BEGIN
     CALL journal_tracer('RAZ_transaction');
+    UPDATE JOURNAL_LECTURES L
+    JOIN JOURNAL_TRANSACTIONS T ON T.LECTURE_ID = L.LECTURE_ID AND T.CONNEXION_ID = L.CONNEXION_ID
+    SET L.DERNIER_VU = T.DERNIER_VU, L.VUS = T.VUS
+    WHERE T.CONNEXION_ID = CONNECTION_ID() AND T.VUS IS NOT NULL;
     DELETE FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = CONNECTION_ID();
     CALL journal_purger();
 END //
@@ -296,6 +431,7 @@ CREATE PROCEDURE vide_journal()
 BEGIN
     CALL journal_tracer('vide_journal');
     DELETE FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = CONNECTION_ID();
+    DELETE FROM JOURNAL_LECTURES WHERE CONNEXION_ID = CONNECTION_ID();
     CALL journal_purger();
 END //
 

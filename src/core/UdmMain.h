@@ -20,6 +20,7 @@
 #include <memory>
 
 class TFichierIni;
+class TLectureJournal;
 
 // The application's title: window captions, the registry key of the application, the message boxes.
 QString TitreApplication();
@@ -69,6 +70,14 @@ public:
     bool AvecJournal() const;
     bool EnTransaction() const { return m_enTransaction; }
     bool StartTrans(bool journal = true);
+    // A journalled transaction that saves what a screen read: refused with EConcurrence, before anything
+    // is written or at the commit, when another run changed or deleted a row the screen showed after its
+    // reading.
+    bool StartTrans(const TLectureJournal& lecture);
+    // A screen's reading on the server's journal, and its end. Its number; 0 without the journal, and 0
+    // inside a transaction, whose reads are its own.
+    quint64 OuvrirLecture();
+    void FermerLecture(quint64 lecture);
     void CommitTrans();
     // Commits; `conflit` is what is raised when another user changed the transaction's data.
     void ValiderTransaction(const std::exception_ptr& conflit);
@@ -157,6 +166,11 @@ public:
 private:
     QSqlQuery Requete() const { return QSqlQuery(MyConnection()); }
     void AppelerProcedure(const QString& procedure);
+    void OuvrirTransaction(bool journal, const TLectureJournal* lecture);
+    void LierLecture(const TLectureJournal& lecture);
+    void NoterLues(const TLectureJournal& lecture);
+    // Drops the journal's registration of a transaction that will not start.
+    void AnnulerInscription();
     void PreparerNouvelIdentifiant();
     void PreparerVerrou();
     // Why a connection failed, in French, for the user; a server error's own text goes to the log.

@@ -1,6 +1,7 @@
 #include "UdmMain.h"
 
 #include "Exceptions.h"
+#include "LectureJournal.h"
 #include "UGlobals.h"
 #include "UUtils.h"
 
@@ -23,18 +24,110 @@ void TdmMain::AppelerProcedure(const QString& procedure) {
 }
 
 bool TdmMain::StartTrans(bool journal) {
+    OuvrirTransaction(journal, nullptr);
+    return EnTransaction();
+}
+
+bool TdmMain::StartTrans(const TLectureJournal& lecture) {
+    OuvrirTransaction(true, &lecture);
+    return EnTransaction();
+}
+
+void TdmMain::OuvrirTransaction(bool journal, const TLectureJournal* lecture) {
     if (EnTransaction()) {
         ServerLog.AddMsgWarning(QStringLiteral("TESMO : Transaction déjà ouverte."),
                                 QStringLiteral(" TdmMain.StartTrans"));
         RollbackTrans();
     }
-    AppelerProcedure(journal && AvecJournal() ? QStringLiteral("new_transaction")
-                                              : QStringLiteral("RAZ_transaction"));
+    const bool journalise = journal && AvecJournal();
+    if (journalise && lecture && lecture->Id() == 0)
+        throw EConcurrence();
+    AppelerProcedure(journalise ? QStringLiteral("new_transaction") : QStringLiteral("RAZ_transaction"));
+    if (journalise && lecture)
+        LierLecture(*lecture);
     QSqlDatabase connexion = MyConnection();
     if (!connexion.transaction())
         throw EMyError::depuis(connexion.lastError());
     m_enTransaction = true;
-    return EnTransaction();
+    if (journalise && lecture)
+        NoterLues(*lecture);
+}
+
+void TdmMain::LierLecture(const TLectureJournal& lecture) {
+    bool liee = false;
+    try {
+        QSqlQuery lien = Requete();
+        Executer(lien, QStringLiteral("CALL journal_depuis_lecture(:LECTURE)"),
+                 {{QStringLiteral(":LECTURE"), lecture.Id()}});
+        Executer(lien, QStringLiteral("SELECT @kelm_lecture_liee"));
+        liee = Suivant(lien) && lien.value(0).toInt() == 1;
+    } catch (...) {
+        AnnulerInscription();
+        throw;
+    }
+    // A reading of a connection that was lost went with it: what the screen showed can no longer be
+    // checked, so it must be read again.
+    if (!liee) {
+        AnnulerInscription();
+        throw EConcurrence();
+    }
+}
+
+void TdmMain::NoterLues(const TLectureJournal& lecture) {
+    try {
+        const QMap<QString, QStringList>& rangees = lecture.Rangees();
+        for (auto it = rangees.cbegin(); it != rangees.cend(); ++it) {
+            QStringList cles = it.value();
+            // Always in the same order, so that two saves of the same rows wait for each other rather than
+            // deadlock.
+            cles.sort();
+            QSqlQuery noter = Requete();
+            Executer(noter, QStringLiteral("CALL journal_noter_lues(:TABLE, :CLES)"),
+                     {{QStringLiteral(":TABLE"), it.key()},
+                      {QStringLiteral(":CLES"), cles.join(QLatin1Char('\n'))}});
+        }
+    } catch (...) {
+        try {
+            RollbackTrans();
+        } catch (const std::exception&) {
+            // The failure that stopped the noting is the one to report.
+        }
+        throw;
+    }
+}
+
+void TdmMain::AnnulerInscription() {
+    try {
+        AppelerProcedure(QStringLiteral("rollback_transaction"));
+    } catch (const std::exception&) {
+        // The registration goes with the connection; the failure before is the one to report.
+    }
+}
+
+quint64 TdmMain::OuvrirLecture() {
+    if (!AvecJournal())
+        return 0;
+    // What a transaction reads belongs to it (a document printed in the complete edition): no reading,
+    // and a save started from it would be refused.
+    if (EnTransaction())
+        return 0;
+    QSqlQuery lecture = Requete();
+    Executer(lecture, QStringLiteral("CALL nouvelle_lecture()"));
+    Executer(lecture, QStringLiteral("SELECT @kelm_lecture"));
+    if (!Suivant(lecture) || lecture.isNull(0))
+        throw Exception(QStringLiteral("Lecture du journal impossible."));
+    return lecture.value(0).toULongLong();
+}
+
+void TdmMain::FermerLecture(quint64 lecture) {
+    if (lecture == 0 || !MyConnection().isOpen())
+        return;
+    try {
+        QSqlQuery fin = Requete();
+        Executer(fin, QStringLiteral("CALL fin_lecture(:LECTURE)"), {{QStringLiteral(":LECTURE"), lecture}});
+    } catch (const std::exception&) {
+        // A reading left behind keeps journal lines until the run ends; closing a screen never fails.
+    }
 }
 
 void TdmMain::CommitTrans() {

@@ -124,12 +124,8 @@ TfrmEtatDevCCPTresorFarpi::TfrmEtatDevCCPTresorFarpi(const QString& genre, TForm
     disposition->addWidget(sectionII);
     disposition->addWidget(sectionIII);
 
-    // "Editer" closes the dialog once printed; whatever it held goes with it.
+    // "Editer" closes the dialog once printed.
     connect(btEditer, &TBitBtn::OnClick, this, &TfrmEtatDevCCPTresorFarpi::Editer);
-    connect(this, &QDialog::finished, this, [] {
-        if (dmMain->EnTransaction())
-            AnnulerTransactionOuverte();
-    });
     initialiser();
 }
 
@@ -200,8 +196,6 @@ bool TfrmEtatDevCCPTresorFarpi::eventFilter(QObject* objet, QEvent* event) {
 
 void TfrmEtatDevCCPTresorFarpi::initialiser() {
     try {
-        // The dialog works in a transaction of its own from now to its save or its closing.
-        TdmTavoModIB::ReinitialiserTransaction(true);
         m_dm->OuvrirCompteReference();
         edCompte->setText(m_dm->NumeroCompte + QStringLiteral(" - ") + m_dm->LibelleCompte);
         m_dm->OuvrirCompteDepot(m_etablissement);
@@ -227,7 +221,7 @@ void TfrmEtatDevCCPTresorFarpi::initialiser() {
                            "comptable pendant l'année écoulée %1, et comprise dans les écritures "
                            "du comptable du Trésor de l'année suivante %2.")
                 .arg(ecoulee, suivante));
-        Operations = m_dm->ChargerOperations();
+        Operations = m_dm->LireOperations();
         for (TGrille& grille : Grilles)
             RemplirGrille(grille, false);
         btEditer->setEnabled(true);
@@ -331,10 +325,7 @@ bool TfrmEtatDevCCPTresorFarpi::Valider() {
     // Written from a copy: a failed save leaves the entries as they were typed, to save again.
     QList<TOperationDev> ecrites = Operations;
     try {
-        if (!dmMain->EnTransaction())
-            dmMain->StartTrans(true);
         m_dm->EnregistrerOperations(ecrites);
-        dmMain->CommitTrans();
         Operations = ecrites;
         return true;
     } catch (std::exception& erreur) {

@@ -128,6 +128,14 @@ QString TdmDevCCPTresorEtFarpi::IdentificationCompte() const {
 // ---- The operations
 // ----------------------------------------------------------------------------------------
 
+QList<TOperationDev> TdmDevCCPTresorEtFarpi::LireOperations() {
+    m_lecture.Ouvrir();
+    QList<TOperationDev> operations = ChargerOperations();
+    for (const TOperationDev& operation : operations)
+        m_lecture.Noter(QStringLiteral("DEVELOPPEMENTS_CCP_TRESOR_FARPI"), {operation.Identifiant});
+    return operations;
+}
+
 QList<TOperationDev> TdmDevCCPTresorEtFarpi::ChargerOperations() {
     QSqlQuery requete;
     AffecterConnexion(requete, true);
@@ -155,6 +163,17 @@ QList<TOperationDev> TdmDevCCPTresorEtFarpi::ChargerOperations() {
 }
 
 void TdmDevCCPTresorEtFarpi::EnregistrerOperations(QList<TOperationDev>& operations) {
+    dmMain->StartTrans(m_lecture);
+    try {
+        EcrireOperations(operations);
+        dmMain->CommitTrans();
+    } catch (...) {
+        AnnulerTransactionOuverte();
+        throw;
+    }
+}
+
+void TdmDevCCPTresorEtFarpi::EcrireOperations(QList<TOperationDev>& operations) {
     for (qsizetype i = 0; i < operations.size();) {
         TOperationDev& operation = operations[i];
         const TParametresSql valeurs{

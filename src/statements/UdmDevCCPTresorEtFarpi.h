@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectureJournal.h"
 #include "TypeDefs.h"
 #include "UdmTavoModIB.h"
 
@@ -69,9 +70,13 @@ public:
 
     // The stored operations of the kind on the deposit account last opened, as stored, by type then id.
     QList<TOperationDev> ChargerOperations();
-    // Writes each operation by its state (in the caller's transaction): the new ones are inserted with an
-    // identifier, the changed ones updated, the deleted ones deleted and left out; every one left is as
-    // stored. A failure rises with the list half written: the caller rolls back and keeps its own copy.
+    // The same, read for the dialog that saves them: the reading EnregistrerOperations is checked against.
+    QList<TOperationDev> LireOperations();
+    // Writes each operation by its state in a journalled transaction of its own: the new ones are inserted
+    // with an identifier, the changed ones updated, the deleted ones deleted and left out; every one left is
+    // as stored. Refused with EConcurrence when another user changed or deleted an operation since the last
+    // LireOperations. A failure is rolled back and rises with the list half written: the caller keeps
+    // its own copy.
     void EnregistrerOperations(QList<TOperationDev>& operations);
 
     // ---- The document
@@ -88,6 +93,10 @@ public:
     ::Montant MontantNet() const;
 
 private:
+    // EnregistrerOperations' writes, inside its transaction.
+    void EcrireOperations(QList<TOperationDev>& operations);
+
+    TLectureJournal m_lecture; // the operations as LireOperations last read them
     // One line of sections II and III: an operation, or the empty line of a type without any.
     struct TLigneDev {
         QString Section; // "II", "III"

@@ -38,6 +38,8 @@ TdmFeuilletSignatures::TdmFeuilletSignatures(QObject* owner) : TdmTavoModIB(owne
 TdmFeuilletSignatures::~TdmFeuilletSignatures() = default;
 
 TSignaturesOrdanel TdmFeuilletSignatures::OuvrirOrdanel() {
+    m_lecture.Ouvrir();
+    m_lecture.Noter(QStringLiteral("ORDANELS"), {EtablissementCourant->Ordanel.Id()});
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     requete.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -62,7 +64,7 @@ TSignaturesOrdanel TdmFeuilletSignatures::OuvrirOrdanel() {
 void TdmFeuilletSignatures::MajDeliberation(const QString& nomPresident, const QDate& dateDeliberation) {
     if (!m_trouve)
         return;
-    dmMain->StartTrans(true);
+    dmMain->StartTrans(m_lecture);
     try {
         QSqlQuery requete;
         AffecterConnexion(requete, true);

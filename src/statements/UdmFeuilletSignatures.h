@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectureJournal.h"
 #include "UdmTavoModIB.h"
 
 #include <QDate>
@@ -31,8 +32,9 @@ public:
     // Reads the signature columns of the session's year-end account and remembers whether it exists.
     TSignaturesOrdanel OuvrirOrdanel();
     // Stores the deliberation date (its day) and the chairman's name on the year-end account read by
-    // OuvrirOrdanel, in a journalled transaction of its own (a change another user committed meanwhile is
-    // refused, not overwritten; rolled back on any failure, which is raised); nothing when there was none.
+    // OuvrirOrdanel, in a journalled transaction of its own (a change another user committed since that
+    // reading is refused with EConcurrence, not overwritten; rolled back on any failure, which is raised);
+    // nothing when there was none.
     void MajDeliberation(const QString& nomPresident, const QDate& dateDeliberation);
 
     // With `apercu` it previews the sheet and marks the piece printed after a complete print to a
@@ -48,6 +50,7 @@ private:
                        const QDate& dateNomination, const QString& nomPresident);
 
     bool m_trouve = false;
+    TLectureJournal m_lecture; // the year-end account as OuvrirOrdanel read it
     std::vector<TEtiquette*> m_lieuxDates;
     TEtiquette* m_nomAgent = nullptr;
     TEtiquette* m_cautionnement = nullptr;

@@ -336,7 +336,7 @@ TEST_F(CompteTresor, SaisieDesOperationsEtRegleDEditer) {
     dialogue->BtAppliquer->click();
     EXPECT_EQ(Stockees(), 3);
     EXPECT_TRUE(dialogue->btEditer->isEnabled());
-    EXPECT_TRUE(dmMain->EnTransaction()); // the dialog's own, renewed
+    EXPECT_FALSE(dmMain->EnTransaction()); // the dialog holds none between its saves
 
     // Changed to what it was: nothing changes.
     dialogue->Grille(u"DD"_s)->Grille->selectRow(0);

@@ -1,0 +1,131 @@
+#include "Exceptions.h"
+#include "FixtureComptable.h"
+#include "LignesEnMemoire.h"
+#include "TestDatabase.h"
+#include "UGlobals.h"
+#include "UdmDevCCPTresorEtFarpi.h"
+#include "UdmFeuilletSignatures.h"
+#include "UdmMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A's save of its own change, as the screen saves after its reading; raises when refused.
+using TEnregistrement = std::function<void()>;
+
+// One screen that saves what it showed, driven through its data module as the screen drives it. User A
+// reads; user B (another run: a connection of its own, its statements committed) changes or deletes a row
+// that A's screen shows; A saves its own change.
+struct CasEcran {
+    const char* ecran;
+    QString etablissement;
+    // A's reading, as the screen reads when it opens; gives back A's save.
+    std::function<TEnregistrement()> lire;
+    QString modificationAutre; // B's change of a row shown
+    QString suppressionAutre;  // B's deletion of a row shown; empty where the screen's rows are never deleted
+    QString etat;              // SQL: the state of what both users write, as one text
+    QString valeurMienne;      // what A's save puts in that state when nobody else wrote
+};
+
+// ---- The screens
+
+// Signatures of piece 24: the chairman's name on the year-end account.
+CasEcran Signatures() {
+    return {"signatures",
+            u"0690002B"_s,
+            [] {
+                auto dm = std::make_shared<TdmFeuilletSignatures>();
+                dm->OuvrirOrdanel();
+                return [dm] { dm->MajDeliberation(u"Mme Alpha"_s, QDate(2016, 6, 30)); };
+            },
+            u"UPDATE ORDANELS SET NOM_PRESIDENT_CA = 'M. Beta' WHERE ETABLISSEMENT_ID = '0690002B'"_s,
+            QString(),
+            u"SELECT CONCAT(DELIBERATION_CA, ' ', NOM_PRESIDENT_CA) FROM ORDANELS"
+            " WHERE ETABLISSEMENT_ID = '0690002B'"_s,
+            u"Mme Alpha"_s};
+}
+
+// The deposit account's reconciling operations (piece 16): A changes the amount of the first one.
+CasEcran OperationsDepot() {
+    const QString premiere =
+        u"(SELECT MIN(DEV_CCP_TRESOR_FARPI_ID) FROM (SELECT * FROM "
+        "DEVELOPPEMENTS_CCP_TRESOR_FARPI WHERE AGENCE_ID = '0690001A' AND CCP_TRESOR = 'T') D)"_s;
+    return {
+        "deposit operations",
+        u"0690001A"_s,
+        [] {
+            auto dm = std::make_shared<TdmDevCCPTresorEtFarpi>(nullptr, u"Trésor"_s);
+            dm->OuvrirCompteDepot(u"0690001A"_s);
+            auto operations = std::make_shared<QList<TOperationDev>>(dm->LireOperations());
+            return [dm, operations] {
+                (*operations)[0].Montant = M("777.77");
+                (*operations)[0].SetModified(EtatLigne::Modifiee);
+                dm->EnregistrerOperations(*operations);
+            };
+        },
+        u"UPDATE DEVELOPPEMENTS_CCP_TRESOR_FARPI SET MONTANT = 4444.44 WHERE DEV_CCP_TRESOR_FARPI_ID = "_s +
+            premiere,
+        u"DELETE FROM DEVELOPPEMENTS_CCP_TRESOR_FARPI WHERE DEV_CCP_TRESOR_FARPI_ID = "_s + premiere,
+        u"SELECT GROUP_CONCAT(MONTANT ORDER BY DEV_CCP_TRESOR_FARPI_ID SEPARATOR ' ') FROM "
+        "DEVELOPPEMENTS_CCP_TRESOR_FARPI WHERE AGENCE_ID = '0690001A' AND CCP_TRESOR = 'T'"_s,
+        u"777.7700"_s};
+}
+
+// Every screen that saves what it showed.
+const std::function<CasEcran()> Ecrans[] = {Signatures, OperationsDepot};
+
+class LecturesConcurrentes : public TestAvecBase {
+protected:
+    void TearDown() override { UtilisateurCourant = nullptr; }
+
+    // The template's data, this run in the screen's establishment.
+    void Preparer(const CasEcran& cas) {
+        m_f.reset();
+        TestDatabase::reinitialiser();
+        m_f = std::make_unique<FixtureComptable>();
+        m_f->Entrer(cas.etablissement);
+    }
+
+    QString Etat(const CasEcran& cas) { return m_f->Valeur(cas.etat).toString(); }
+
+    std::unique_ptr<FixtureComptable> m_f;
+};
+
+// A reads, B changes (then, apart, deletes) a row A's screen shows, A saves: A is refused with the
+// concurrency message and B's change stays. A reads and saves alone: saved.
+TEST_F(LecturesConcurrentes, UnEnregistrementNEcrasePasCeQuUnAutreAValide) {
+    for (const auto& ecran : Ecrans) {
+        const CasEcran cas = ecran();
+        SCOPED_TRACE(cas.ecran);
+        for (const QString& autre : {cas.modificationAutre, cas.suppressionAutre}) {
+            if (autre.isEmpty())
+                continue;
+            SCOPED_TRACE(autre.toStdString());
+            Preparer(cas);
+            const TEnregistrement enregistrer = cas.lire();
+            TestDatabase::executerSql(autre);
+            const QString apresAutre = Etat(cas);
+            try {
+                enregistrer();
+                ADD_FAILURE() << "A's save went through";
+            } catch (const EConcurrence&) {
+            }
+            EXPECT_FALSE(dmMain->EnTransaction());
+            EXPECT_EQ(Etat(cas), apresAutre);
+        }
+        Preparer(cas);
+        const TEnregistrement enregistrer = cas.lire();
+        EXPECT_NO_THROW(enregistrer());
+        EXPECT_TRUE(Etat(cas).contains(cas.valeurMienne)) << Etat(cas).toStdString();
+    }
+}
+
+} // namespace
