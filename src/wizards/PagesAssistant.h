@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "ModeleAssistant.h"
+#include "UdmMain.h"
 
 #include <QString>
 
@@ -44,13 +45,16 @@ bool ValiderTransactionAssistant(QLabel* reussite, QLabel* echec, const QString&
                                  int logReussite, int logEchec);
 
 // The opener of a wizard that writes: the wizard's module, created for the run, decides whether it may
-// open (its check tells the user why not); the wizard then runs modally with it. Whatever way it ends, a
-// transaction still open is rolled back and nothing is raised. The modal result, 0 when refused or failed.
+// open (its check tells the user why not); the wizard then runs modally with it. The check runs in the
+// transaction that the wizard's writes then use, so that it reads what other runs committed and what it
+// locks stays locked. Whatever way it ends, a transaction still open is rolled back and nothing is
+// raised. The modal result, 0 when refused or failed.
 template <class Assistant, class Module>
 int OuvrirAssistantEcriture(const QString& caption, bool (Module::*controle)(), const QString& localisation) {
     int resultat = 0;
     try {
         auto module = std::make_unique<Module>();
+        dmMain->StartTrans(true);
         if (((*module).*controle)())
             resultat = OuvrirAssistant<Assistant>(caption, std::move(module));
     } catch (const EAbort&) {

@@ -2,6 +2,7 @@
 
 #include "ChampsRequete.h"
 #include "Exceptions.h"
+#include "MessageKelm.h"
 #include "SourceDonnees.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
@@ -77,13 +78,32 @@ TdmAssistSolde67::TdmAssistSolde67(QObject* owner) : TdmTavoModIB(owner) {
 
 TdmAssistSolde67::~TdmAssistSolde67() = default;
 
+bool ControlerSolde67NonEffectue() {
+    const auto requete = TdmModeleModule::OuvrirRequete(
+        QStringLiteral(
+            "SELECT SOLDE6_7, SOLDE_MANUEL FROM ORDANELS WHERE ORDANEL_ID = :ORDANEL_ID FOR UPDATE"),
+        ParametreOrdanel());
+    if (!TdmModeleModule::Suivant(*requete) || requete->value(0).toString() != QLatin1String("O"))
+        return true;
+    const bool manuel = requete->value(1).toString() == QLatin1String("O");
+    // The menus refreshed after the refusal no longer offer the closing.
+    TOrdanel& ordanel = EtablissementCourant->Ordanel;
+    ordanel.SetSolde67(true);
+    ordanel.SetSoldeManuel(manuel);
+    if (manuel)
+        dmMain->GetMessage(714);
+    else
+        AfficherMessage(QStringLiteral("Le solde des classes 6 et 7 a déjà été validé."), mtWarning, mbOK);
+    return false;
+}
+
 bool TdmAssistSolde67::ControlerSoldeManuel() {
     const TOrdanel& ordanel = EtablissementCourant->Ordanel;
     if (ordanel.Solde67() && ordanel.SoldeManuel()) {
         dmMain->GetMessage(714);
         return false;
     }
-    return true;
+    return ControlerSolde67NonEffectue();
 }
 
 void TdmAssistSolde67::SupprimerPropositions() {

@@ -47,6 +47,12 @@ struct TPropositionsSolde67 {
     QList<QList<TLigneEcriture>> Ecritures; // A, B or both, in that order, lines numbered from 1
 };
 
+// False, after a warning, when the database holds the session Ordanel's closing as done, validated or by
+// hand: another run may have done it since the session loaded the Ordanel, whose flags then take it. The
+// row stays locked to the end of the transaction, so that no other run's validation commits between this
+// reading and the writes that rely on it.
+bool ControlerSolde67NonEffectue();
+
 // The preparation of the class 6 and 7 closing: the proposed entries stored for the session's Ordanel
 // (ECRITURES_SOLDES, LIGNES_ECRITURES_SOLDES), the coherence of the general and budget results, the
 // distribution of the result between the general service and the special services, and the report of
@@ -57,7 +63,8 @@ public:
     explicit TdmAssistSolde67(QObject* owner = nullptr);
     ~TdmAssistSolde67() override;
 
-    // False, after message 714, when the session's Ordanel was found balanced by hand.
+    // False, after message 714, when the session's Ordanel was found balanced by hand; false as well when
+    // the database holds its closing as done (ControlerSolde67NonEffectue).
     bool ControlerSoldeManuel();
     // Deletes every proposed entry of the session's Ordanel with its lines.
     void SupprimerPropositions();

@@ -3,6 +3,7 @@
 #include "MessageKelm.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
+#include "UdmAssistSolde67.h"
 #include "UdmMain.h"
 
 #include <QSqlQuery>
@@ -21,6 +22,8 @@ bool TdmValidSolde67::ControlerValidation() {
         dmMain->GetMessage(713);
         return false;
     }
+    if (!ControlerSolde67NonEffectue())
+        return false;
     if (ExisteDonnees(QStringLiteral("SELECT 1 FROM ECRITURES WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
                                      " AND DATE_VALIDATION > :DATE_TRAVAIL LIMIT 1"),
                       {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id},

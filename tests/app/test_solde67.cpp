@@ -122,4 +122,26 @@ TEST_F(ClotureDepuisLeMenu, PreparationSansCompteDeResultatEdite) {
     EXPECT_FALSE(dmMain->EnTransaction());
 }
 
+// Another run validates the closing after this one started: the preparation its menu still offers is
+// refused with the reason, and the refreshed menu no longer offers either step.
+TEST_F(ClotureDepuisLeMenu, PreparationApresLaValidationDUnAutrePoste) {
+    Demarrer();
+    ASSERT_TRUE(Active("ActionSoldePreparation"));
+    TestDatabase::executerSql(QStringLiteral(
+        "UPDATE ORDANELS SET SOLDE6_7 = 'O', SOLDE_MANUEL = 'N' WHERE ETABLISSEMENT_ID = '0690002B'"));
+    m_messages.vider();
+    // A wizard that opens all the same is closed, so that the test ends.
+    QTimer::singleShot(0, [this] {
+        if (auto* assistant = qobject_cast<TfrmAssistPrepaSolde67*>(QApplication::activeModalWidget())) {
+            m_messages.repondre({mrYes});
+            assistant->btAnnuler->click();
+        }
+    });
+    Declencher("ActionSoldePreparation");
+    EXPECT_EQ(m_messages.unique().texte, QStringLiteral("Le solde des classes 6 et 7 a déjà été validé."));
+    EXPECT_FALSE(dmMain->EnTransaction());
+    EXPECT_FALSE(Active("ActionSoldePreparation"));
+    EXPECT_FALSE(Active("ActionSoldeValidation"));
+}
+
 } // namespace

@@ -302,6 +302,72 @@ TEST_F(AssistantsSolde67, AConcurrentChangeAtTheCommit) {
         QStringLiteral("Erreur lors de la validation des écritures pour les comptes de classe 6 et 7.")));
 }
 
+// ---- A closing done by another run
+
+// This run entered the establishment before another run committed its closing: the menus it loaded still
+// offer the two wizards. Neither opens; the closing stays as the other run committed it and the session's
+// flags take it.
+TEST_F(AssistantsSolde67, AClosingCommittedByAnotherRunIsNotRedone) {
+    struct Cas {
+        const char* nom;
+        bool preparation;
+        bool manuel;
+        QString message;
+    };
+    const QString valide = QStringLiteral("Le solde des classes 6 et 7 a déjà été validé.");
+    const QString manuel = QStringLiteral("Le solde des classes 6 et 7 a été effectué manuellement.");
+    const Cas cas[] = {{"preparation after a validation", true, false, valide},
+                       {"validation after a validation", false, false, valide},
+                       {"preparation after a closing by hand", true, true, manuel},
+                       {"validation after a closing by hand", false, true, manuel}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        messages.vider();
+        const qsizetype lignesJournal = journal.lignes().size();
+        const auto e = Etablissement();
+        const int resultat = e->Compte(QStringLiteral("120"));
+        const int charge = e->Compte(QStringLiteral("6061"));
+        const int produit = e->Compte(QStringLiteral("7067"));
+        // The other run's work, each row committed on a connection of its own.
+        e->Propositions(1, {{resultat, M("300"), Montant()}, {charge, Montant(), M("300")}});
+        e->Propositions(2, {{produit, M("1000"), Montant()}, {resultat, Montant(), M("1000")}});
+        if (!c.manuel) {
+            e->Ecriture(QStringLiteral("VZ"),
+                        {{resultat, M("300"), Montant()}, {charge, Montant(), M("300")}});
+            e->Ecriture(QStringLiteral("VZ"),
+                        {{produit, M("1000"), Montant()}, {resultat, Montant(), M("1000")}});
+        }
+        f.Executer(
+            QStringLiteral("UPDATE ORDANELS SET SOLDE6_7 = 'O', SOLDE_MANUEL = :M WHERE ORDANEL_ID = :O"),
+            {{QStringLiteral("M"), c.manuel ? QStringLiteral("O") : QStringLiteral("N")},
+             {QStringLiteral("O"), e->Ordanel()}});
+        const QStringList propositions = PropositionsLues(e->Ordanel());
+        const int ecritures = EcrituresClotureCommittees(*e);
+        ASSERT_EQ(propositions.size(), 4);
+        ASSERT_FALSE(EtablissementCourant->Ordanel.Solde67());
+
+        const auto fermer = [this](TfrmModeleAssistant& a) {
+            messages.repondre({mrYes});
+            a.btAnnuler->click();
+        };
+        const bool vu = c.preparation
+                            ? Ouvrir<TfrmModeleAssistant>(&OuvrirAssistPrepaSolde67, TitrePreparation, fermer)
+                            : Ouvrir<TfrmModeleAssistant>(&OuvrirAssistValidSolde67, TitreValidation, fermer);
+        EXPECT_FALSE(vu);
+        ASSERT_EQ(messages.messages().size(), 1) << messages.textes().join(u'|').toStdString();
+        EXPECT_EQ(messages.messages().at(0).texte, c.message);
+        EXPECT_EQ(messages.messages().at(0).type, mtWarning);
+        EXPECT_EQ(PropositionsLues(e->Ordanel()), propositions);
+        EXPECT_EQ(EcrituresClotureCommittees(*e), ecritures);
+        EXPECT_EQ(Committees("SELECT COUNT(*) FROM ORDANELS WHERE ETABLISSEMENT_ID = :C AND SOLDE6_7 = 'O'",
+                             e->Id()),
+                  1);
+        EXPECT_TRUE(EtablissementCourant->Ordanel.Solde67());
+        EXPECT_EQ(EtablissementCourant->Ordanel.SoldeManuel(), c.manuel);
+        EXPECT_EQ(journal.lignes().size(), lignesJournal) << "a refusal is no failure";
+    }
+}
+
 // A copy that fails half-way at the opening is reported and rolled back, and no wizard shows.
 TEST_F(AssistantsSolde67, AFailedCopyShowsNoWizardAndLeavesNothing) {
     const auto e = Etablissement();

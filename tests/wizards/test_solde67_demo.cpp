@@ -1,4 +1,5 @@
 #include "ModeleModule.h"
+#include "TestDatabase.h"
 #include "UdmAssistSolde67.h"
 #include "UdmValidSolde67.h"
 #include "support/Solde67Essai.h"
@@ -91,6 +92,55 @@ TEST_F(DemoSolde67, TheCollegeIsReadyToClose) {
     EXPECT_TRUE(validation.Classes67Soldees());
     // The closing entries are no new movements for the control's stamp.
     EXPECT_TRUE(preparation.ControlerNouveauxMouvements());
+}
+
+// The college, entered by this run before another run prepared and validated its closing: both checks
+// refuse with the reason, and the validated closing's proposals stay. The closing is committed: the
+// template is reloaded afterwards.
+class DemoSolde67ValideAilleurs : public DemoSolde67 {
+protected:
+    void TearDown() override {
+        DemoSolde67::TearDown();
+        TestDatabase::reinitialiser();
+    }
+};
+
+TEST_F(DemoSolde67ValideAilleurs, TheCollegesValidatedClosingIsNeitherPreparedNorValidatedAgain) {
+    const QString college = QStringLiteral("0690002B");
+    f.Entrer(college);
+    const int ordanel = EtablissementCourant->Ordanel.Id();
+    // The other run's closing (on the session's connection, which leaves this run's flags as it loaded them).
+    dmMain->StartTrans(true);
+    TdmAssistSolde67 autrePreparation;
+    autrePreparation.SupprimerPropositions();
+    autrePreparation.PreparerEcritures();
+    TdmValidSolde67().ValiderEcritures();
+    dmMain->CommitTrans();
+    const QStringList propositions = PropositionsLues(ordanel);
+    ASSERT_EQ(DatesPropositions(ordanel).size(), 2);
+    ASSERT_EQ(propositions.size(), 32);
+    const auto total = [&] {
+        return f
+            .Valeur(QStringLiteral(
+                        "SELECT CONCAT(SUM(LES.DEBIT), ' ', SUM(LES.CREDIT)) FROM ECRITURES_SOLDES ES"
+                        " JOIN LIGNES_ECRITURES_SOLDES LES ON LES.ECRITURE_SOLDE_ID = ES.ECRITURE_SOLDE_ID"
+                        " WHERE ES.ORDANEL_ID = :O"),
+                    {{QStringLiteral("O"), ordanel}})
+            .toString();
+    };
+    ASSERT_EQ(total(), QStringLiteral("513837.8200 513837.8200"));
+    const qsizetype ecritures = EcrituresClotureLues(college).size();
+    ASSERT_FALSE(EtablissementCourant->Ordanel.Solde67());
+
+    dmMain->StartTrans(true);
+    EXPECT_FALSE(TdmValidSolde67().ControlerValidation());
+    EXPECT_FALSE(TdmAssistSolde67().ControlerSoldeManuel());
+    dmMain->RollbackTrans();
+    EXPECT_EQ(messages.textes(), Textes({"Le solde des classes 6 et 7 a déjà été validé.",
+                                         "Le solde des classes 6 et 7 a déjà été validé."}));
+    EXPECT_EQ(PropositionsLues(ordanel), propositions);
+    EXPECT_EQ(total(), QStringLiteral("513837.8200 513837.8200"));
+    EXPECT_EQ(EcrituresClotureLues(college).size(), ecritures);
 }
 
 } // namespace
