@@ -28,6 +28,7 @@ bool TdmMain::StartTrans(bool journal) {
                                 QStringLiteral(" TdmMain.StartTrans"));
         RollbackTrans();
     }
+    VerifierConnexion();
     AppelerProcedure(journal && AvecJournal() ? QStringLiteral("new_transaction")
                                               : QStringLiteral("RAZ_transaction"));
     QSqlDatabase connexion = MyConnection();
@@ -112,9 +113,11 @@ bool TdmMain::PrendreVerrou() {
     if (!m_qrVerrouON)
         return false;
     m_qrVerrouON->finish();
-    if (!m_qrVerrouON->exec() || !m_qrVerrouON->next())
-        return false;
-    const QVariant obtenu = m_qrVerrouON->value(0);
+    // A statement that fails (a connection lost) is no wait that expired: its own error goes to the caller.
+    if (!m_qrVerrouON->exec())
+        throw EMyError::depuis(m_qrVerrouON->lastError());
+    const bool lu = Suivant(*m_qrVerrouON);
+    const QVariant obtenu = lu ? m_qrVerrouON->value(0) : QVariant();
     m_qrVerrouON->finish();
     // NULL (an error on the server) and 0 (five seconds went by) both mean not obtained.
     return !obtenu.isNull() && obtenu.toInt() == 1;
