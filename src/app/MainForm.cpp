@@ -248,23 +248,38 @@ bool TMainForm::ActionAutorisee(QAction* action) {
     } else if (const QString categorie = CategorieAction(action);
                categorie == CategoriesActions::Ordanel || categorie == CategoriesActions::Ordanel2 ||
                categorie == CategoriesActions::Parametres) {
-        switch (RefusAction(action->objectName())) {
-        case TRefusAction::Aucun:
-            break;
-        case TRefusAction::Profil:
-            Avertir(QStringLiteral("Votre profil ne vous donne pas accès à cette fonction."));
+        if (!ConnexionVerifiee()) {
             autorisee = false;
-            break;
-        case TRefusAction::LectureSeule:
-            Avertir(QStringLiteral("Votre profil ne vous donne accès à cette fonction qu'en consultation."));
-            autorisee = false;
-            break;
+        } else {
+            switch (RefusAction(action->objectName())) {
+            case TRefusAction::Aucun:
+                break;
+            case TRefusAction::Profil:
+                Avertir(QStringLiteral("Votre profil ne vous donne pas accès à cette fonction."));
+                autorisee = false;
+                break;
+            case TRefusAction::LectureSeule:
+                Avertir(
+                    QStringLiteral("Votre profil ne vous donne accès à cette fonction qu'en consultation."));
+                autorisee = false;
+                break;
+            }
         }
     }
     // A refused toggle keeps its check mark as it was.
     if (!autorisee && action->isCheckable())
         action->setChecked(!action->isChecked());
     return autorisee;
+}
+
+bool TMainForm::ConnexionVerifiee() {
+    try {
+        dmMain->VerifierConnexion();
+        return true;
+    } catch (std::exception& erreur) {
+        dmMain->GererErreur(erreur, -1, QStringLiteral("TMainForm.ActionAutorisee"), -1);
+        return false;
+    }
 }
 
 QAction* TMainForm::Action(const QString& nom) const {

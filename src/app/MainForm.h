@@ -171,6 +171,9 @@ private:
     void LaisserSansGestionnaire(const char* nom);
     // The rights where the action runs; a refusal is told to the user.
     bool ActionAutorisee(QAction* action);
+    // Before the first read of an action on the database: a connection lost since (a server restarted) is
+    // opened again here, where no transaction is open. False, the failure told, when it cannot be.
+    bool ConnexionVerifiee();
     void MajMenuFenetre(QMenu* menu);
     // The help entries (F1, "Rubriques d'aide") show only when the application has its help.
     void MontrerAide();

@@ -86,9 +86,12 @@ public:
     // Another user's change in progress: a lock wait time-out (1205), or a deadlock (1213), after which the
     // server has rolled the transaction back; either way the caller rolls back and tells a concurrent change.
     bool ModificationEnCours() const { return m_errorCode == 1205 || m_errorCode == 1213; }
-    // The client library's error of a connection that no longer reaches its server: gone (2006), or lost
-    // during a statement, the server having given no answer within the connection's delay (2013).
-    bool ConnexionPerdue() const { return m_errorCode == 2006 || m_errorCode == 2013; }
+    // The client library's error of a connection that no longer reaches its server: gone (2006), lost
+    // during a statement, the server having given no answer within the connection's delay (2013), or opened
+    // again while the server cannot be reached (2002 by its socket file, 2003 by the network).
+    bool ConnexionPerdue() const {
+        return m_errorCode == 2006 || m_errorCode == 2013 || m_errorCode == 2002 || m_errorCode == 2003;
+    }
 
 private:
     int m_errorCode;

@@ -55,6 +55,11 @@ public:
     // --- Configuration, connections and database checks
     int ParamBDD(); // 1 configured, 0 installation incomplete, 2 the connection could not be configured
     bool Connecter();
+    // Where no transaction is open (the start of a transaction, of an action): a main connection found lost
+    // (a server restarted) is opened again as Connecter opened it, and the run takes back its locks on the
+    // establishments it holds. Raises the connection's error when it cannot. Inside a transaction nothing
+    // is done: the transaction went with the connection, and its next statement fails.
+    void VerifierConnexion();
     bool VerifierVersionBase(const QString& prefixe);
     void ChargerConstantes();
     void InitFormatDate();
@@ -173,6 +178,10 @@ private:
     void AnnulerInscription();
     void PreparerNouvelIdentifiant();
     void PreparerVerrou();
+    void Reconnecter();
+    // After a reconnection: the run's lock on each establishment it held, and its usage counter that a busy
+    // test of another run brought down meanwhile.
+    void ReprendreEtablissements();
     // Why a connection failed, in French, for the user; a server error's own text goes to the log.
     QString RaisonEchec(const std::exception& erreur, const QString& base, const QString& utilisateur,
                         const QString& localisation);
@@ -191,6 +200,7 @@ private:
     std::unique_ptr<QSqlQuery> m_qrVerrouON;
     std::unique_ptr<QSqlQuery> m_qrVerrouOFF;
     bool m_detruit = false;
+    bool m_connexionPerdue = false;      // closed after a loss that no reconnection has made good yet
     QSet<QString> m_etablissementsTenus; // whose lock this run holds
 };
 

@@ -141,6 +141,46 @@ bool TdmMain::Connecter() {
     return false;
 }
 
+void TdmMain::VerifierConnexion() {
+    if (EnTransaction())
+        return;
+    if (!m_connexionPerdue) {
+        QSqlDatabase connexion = MyConnection();
+        // A connection that Connecter refused, or never opened, stays closed.
+        if (!connexion.isOpen())
+            return;
+        QSqlQuery essai(connexion);
+        if (essai.exec(QStringLiteral("DO 0")))
+            return;
+        const EMyError erreur = EMyError::depuis(essai.lastError());
+        if (!erreur.ConnexionPerdue())
+            throw erreur;
+    }
+    Reconnecter();
+}
+
+void TdmMain::Reconnecter() {
+    // The statements prepared on the lost connection go with it.
+    m_queryGetId.reset();
+    m_qrVerrouON.reset();
+    m_qrVerrouOFF.reset();
+    MyConnection().close();
+    m_connexionPerdue = true;
+    try {
+        OuvrirConnexionMySql(MyConnection());
+        PreparerNouvelIdentifiant();
+        PreparerVerrou();
+        ReprendreEtablissements();
+    } catch (...) {
+        // Left closed: the next action tries again, and the exit's purges do not wait for the server.
+        MyConnection().close();
+        throw;
+    }
+    m_connexionPerdue = false;
+    ServerLog.AddMsgInfo(QStringLiteral("VZAL : Base reconnectée"),
+                         QStringLiteral("TdmMain.VerifierConnexion"));
+}
+
 QString TdmMain::RaisonEchec(const std::exception& erreur, const QString& base, const QString& utilisateur,
                              const QString& localisation) {
     const auto* serveur = dynamic_cast<const EMyError*>(&erreur);

@@ -13,6 +13,7 @@
 #include <QDate>
 
 #include <memory>
+#include <utility>
 
 using CalculsSql::TexteErreur;
 
@@ -227,6 +228,29 @@ bool TdmMain::OccuperEtablissement(const QString& etablissementId) {
         return false;
     MajNbUtilisateurs(etablissementId, 1);
     return true;
+}
+
+void TdmMain::ReprendreEtablissements() {
+    const QSet<QString> tenus = std::exchange(m_etablissementsTenus, {});
+    if (tenus.isEmpty())
+        return;
+    try {
+        // No busy test of another run between the lock taken back and the counter put back.
+        const TVerrouServeur verrou(MyConnection(), VerrouOccupation);
+        for (const QString& etablissementId : tenus) {
+            TenirEtablissement(etablissementId);
+            // Without the run's lock, a busy test of another run may have brought the counter down.
+            QSqlQuery remise = Requete();
+            Executer(remise,
+                     QStringLiteral("UPDATE ETABLISSEMENTS SET NB_UTIL_TAVO = 1 "
+                                    "WHERE ETABLISSEMENT_ID = :ID AND NB_UTIL_TAVO = 0"),
+                     {{QStringLiteral(":ID"), etablissementId}});
+        }
+    } catch (...) {
+        // Still to take back at the next try: this connection is closed and holds none of them.
+        m_etablissementsTenus = tenus;
+        throw;
+    }
 }
 
 // ---- Blocking checks of the entry

@@ -39,6 +39,7 @@ void TdmMain::OuvrirTransaction(bool journal, const TLectureJournal* lecture) {
                                 QStringLiteral(" TdmMain.StartTrans"));
         RollbackTrans();
     }
+    VerifierConnexion();
     const bool journalise = journal && AvecJournal();
     if (journalise && lecture && lecture->Id() == 0)
         throw EConcurrence();
@@ -205,9 +206,11 @@ bool TdmMain::PrendreVerrou() {
     if (!m_qrVerrouON)
         return false;
     m_qrVerrouON->finish();
-    if (!m_qrVerrouON->exec() || !m_qrVerrouON->next())
-        return false;
-    const QVariant obtenu = m_qrVerrouON->value(0);
+    // A statement that fails (a connection lost) is no wait that expired: its own error goes to the caller.
+    if (!m_qrVerrouON->exec())
+        throw EMyError::depuis(m_qrVerrouON->lastError());
+    const bool lu = Suivant(*m_qrVerrouON);
+    const QVariant obtenu = lu ? m_qrVerrouON->value(0) : QVariant();
     m_qrVerrouON->finish();
     // NULL (an error on the server) and 0 (five seconds went by) both mean not obtained.
     return !obtenu.isNull() && obtenu.toInt() == 1;

@@ -9,6 +9,7 @@
 #include "ParamEtab.h"
 #include "TestDatabase.h"
 #include "UdmMain.h"
+#include "support/DemarrageEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -71,6 +73,16 @@ public:
 
     bool Demarre() const { return m_demarre; }
 
+    // Stopped and started again on the same data and port, as an administrator restarts a server; between
+    // the two, `pendantLArret` runs.
+    bool Redemarrer(const std::function<void()>& pendantLArret = {}) {
+        if (!Serveur({QStringLiteral("stop"), m_dossier}))
+            return false;
+        if (pendantLArret)
+            pendantLArret();
+        return Serveur({QStringLiteral("start"), m_dossier, QStringLiteral("--fast")});
+    }
+
     pid_t Processus() const {
         QFile fichier(m_dossier + QStringLiteral("/mysqld.pid"));
         return fichier.open(QIODevice::ReadOnly) ? static_cast<pid_t>(fichier.readAll().trimmed().toInt())
@@ -79,6 +91,13 @@ public:
 
 private:
     static bool Script(const QStringList& arguments) {
+        return Lancer(QStringLiteral("test-server"), arguments);
+    }
+    static bool Serveur(const QStringList& arguments) {
+        return Lancer(QStringLiteral("dbserver"), arguments);
+    }
+
+    static bool Lancer(const QString& nom, const QStringList& arguments) {
         const QString racine = qEnvironmentVariable("ORDANEL_ROOT");
         if (racine.isEmpty()) {
             ADD_FAILURE() << "ORDANEL_ROOT is not set: run the tests through scripts/test";
@@ -86,11 +105,11 @@ private:
         }
         QProcess script;
         script.setProcessChannelMode(QProcess::MergedChannels);
-        script.start(racine + QStringLiteral("/scripts/test-server"), arguments);
+        script.start(racine + QStringLiteral("/scripts/") + nom, arguments);
         const bool fini = script.waitForFinished(180000);
         if (!fini || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
-            ADD_FAILURE() << "scripts/test-server " << arguments.join(u' ').toStdString() << ": "
-                          << script.readAll().toStdString();
+            ADD_FAILURE() << "scripts/" << nom.toStdString() << " " << arguments.join(u' ').toStdString()
+                          << ": " << script.readAll().toStdString();
             return false;
         }
         return true;
@@ -307,6 +326,132 @@ TEST_F(ServeurSuspendu, LEnregistrementEchoueDansLeDelaiSansRienEcrire) {
                   .toInt(),
               0)
         << "a document's mark was written";
+}
+
+// The server restarted under the running application. The next action opens the connection again: the
+// run takes back its lock on its establishment and its usage counter, which the busy test of another run
+// brought down while the server was away, and the save goes through. "Quitter" then ends the run at once.
+class Redemarrage : public ServeurSuspendu {
+protected:
+    void SetUp() override {
+        ServeurSuspendu::SetUp();
+        TestDatabase::executerSql(
+            QStringLiteral("DELETE P FROM EDITES_PIECES P JOIN ORDANELS O ON O.ORDANEL_ID = P.ORDANEL_ID "
+                           "WHERE O.ETABLISSEMENT_ID = '0690002B'; DELETE FROM ORDANELS WHERE "
+                           "ETABLISSEMENT_ID = '0690002B'; "
+                           "UPDATE ETABLISSEMENTS SET NB_UTIL_TAVO = 0"));
+        m_messages.repondre({mrNo, mrYes}); // the first entry's questions
+        DemarrerEnAdmin(m_central, m_fenetre, College);
+        m_messages.vider();
+    }
+    void TearDown() override {
+        m_fenetre.reset();
+        m_central.reset();
+        TestDatabase::fermer(QStringLiteral("redemarrage"));
+    }
+
+    // The connection that holds the run's lock on the college (0: none), and the college's usage counter.
+    static std::pair<qint64, int> Occupation() {
+        QSqlQuery requete(TestDatabase::administrateur(QStringLiteral("redemarrage")));
+        requete.exec(
+            QStringLiteral("SELECT IS_USED_LOCK('ordanel_entree:kelm2016:0690002B'), "
+                           "(SELECT NB_UTIL_TAVO FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = '0690002B')"));
+        return requete.next() ? std::pair(requete.value(0).toLongLong(), requete.value(1).toInt())
+                              : std::pair(qint64(-1), -1);
+    }
+
+    // Answers the confirmation and times the end of the run: the main window's close, then the central
+    // module's destruction.
+    Horloge::duration Quitter() {
+        m_messages.repondre({mrOk});
+        const Horloge::time_point debut = Horloge::now();
+        m_fenetre->Action(QStringLiteral("ActionQuitter"))->trigger();
+        m_fenetre.reset();
+        m_central.reset();
+        return Horloge::now() - debut;
+    }
+
+    static inline const QString College = QStringLiteral("0690002B");
+    EnregistreurMessages m_messages;
+    InstallationEssai m_installation;
+    std::unique_ptr<TdmMain> m_central;
+    std::unique_ptr<TMainForm> m_fenetre;
+};
+
+TEST_F(Redemarrage, LaSessionSeReconnecteALActionSuivante) {
+    const qint64 avant = Connexion(dmMain->MyConnection());
+    ASSERT_EQ(Occupation(), std::pair(avant, 1));
+    TestDatabase::fermer(QStringLiteral("redemarrage"));
+    ASSERT_TRUE(serveur->Redemarrer());
+    // Found free, the college's counter is brought down by another run's busy test.
+    EXPECT_FALSE(
+        m_installation.OuvrirSession(QStringLiteral("AutreRun"))->EtablissementOccupe(College, false));
+    EXPECT_EQ(Occupation(), std::pair(qint64(0), 0));
+
+    // The menus' own warnings may come; no failure of the connection.
+    m_fenetre->Action(QStringLiteral("ActionActualiserMenus"))->trigger();
+    for (const QString& texte : m_messages.textes())
+        EXPECT_FALSE(texte.startsWith(QStringLiteral("Connexion à la BD")) ||
+                     texte.startsWith(QStringLiteral("Une erreur imprévue")))
+            << texte.toStdString();
+    m_messages.vider();
+    const qint64 apres = Connexion(dmMain->MyConnection());
+    EXPECT_NE(apres, avant);
+    EXPECT_EQ(Occupation(), std::pair(apres, 1));
+
+    {
+        TfrmParamEtab form;
+        form.dtpJustifInventaire->setDate(QDate(2016, 10, 15));
+        form.btOk->click();
+        EXPECT_TRUE(m_messages.textes().isEmpty()) << m_messages.textes().join(u'|').toStdString();
+    }
+    QSqlQuery inventaire(TestDatabase::administrateur(QStringLiteral("redemarrage")));
+    inventaire.exec(
+        QStringLiteral("SELECT DATE_INVENTAIRE FROM ORDANELS WHERE ETABLISSEMENT_ID = '0690002B'"));
+    ASSERT_TRUE(inventaire.next());
+    EXPECT_EQ(inventaire.value(0).toDate(), QDate(2016, 10, 15));
+
+    // A guard against a hang, not a speed goal.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(Quitter()).count(), 3);
+    EXPECT_EQ(m_messages.textes(), QStringList{QStringLiteral("Quitter le Ordanel\u00a0?")});
+    EXPECT_EQ(Occupation(), std::pair(qint64(0), 0));
+}
+
+// A transaction open when the server went: its next statement fails, the rollback neither hangs nor fails
+// again, nothing of it is written; "Quitter" while the server is still down tells the connection lost and
+// ends the run at once.
+TEST_F(Redemarrage, LaTransactionOuverteEstPerdueEtQuitterNAttendPas) {
+    dmMain->StartTrans(true);
+    QSqlQuery ecriture(dmMain->MyConnection());
+    TdmModeleModule::Executer(
+        ecriture, QStringLiteral("UPDATE ORDANELS SET CAUTIONNEMENT = 99 WHERE ETABLISSEMENT_ID = :E"),
+        {{QStringLiteral(":E"), College}});
+    TestDatabase::fermer(QStringLiteral("redemarrage"));
+    Horloge::duration duree{};
+    ASSERT_TRUE(serveur->Redemarrer([&] {
+        try {
+            TdmModeleModule::Executer(
+                ecriture,
+                QStringLiteral("UPDATE ORDANELS SET CAUTIONNEMENT = 98 WHERE ETABLISSEMENT_ID = :E"),
+                {{QStringLiteral(":E"), College}});
+            ADD_FAILURE() << "a statement went through without its server";
+        } catch (const EMyError& erreur) {
+            EXPECT_TRUE(erreur.ConnexionPerdue()) << erreur.ErrorCode();
+        }
+        EXPECT_NO_THROW(dmMain->RollbackTrans());
+        EXPECT_FALSE(dmMain->EnTransaction());
+        duree = Quitter();
+    }));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(duree).count(), 3);
+    ASSERT_EQ(m_messages.messages().size(), 2) << m_messages.textes().join(u'|').toStdString();
+    EXPECT_TRUE(m_messages.messages().at(1).texte.startsWith(
+        QStringLiteral("Connexion à la BD impossible : le serveur de base de données ne répond pas")))
+        << m_messages.messages().at(1).texte.toStdString();
+    QSqlQuery caution(TestDatabase::administrateur(QStringLiteral("redemarrage")));
+    caution.exec(QStringLiteral("SELECT COUNT(*) FROM ORDANELS WHERE ETABLISSEMENT_ID = '0690002B' "
+                                "AND CAUTIONNEMENT IN (98, 99)"));
+    ASSERT_TRUE(caution.next());
+    EXPECT_EQ(caution.value(0).toInt(), 0);
 }
 
 } // namespace

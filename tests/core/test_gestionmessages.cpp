@@ -341,7 +341,11 @@ TEST(TableIntegreeEnService, LesErreursCourantesSansNumeroSontDitesEnFrancais) {
         {1205, "Lock wait timeout exceeded; try restarting transaction", entree872, true},
         {1213, "Deadlock found when trying to get lock; try restarting transaction", entree872, true},
         {2013, "Lost connection to server during query", connexionPerdue, false},
-        {2006, "Server has gone away", connexionPerdue, false}};
+        {2006, "Server has gone away", connexionPerdue, false},
+        // A lost connection opened again while the server is still down.
+        {2003, "Can't connect to server on '127.0.0.1' (111)", connexionPerdue, false},
+        {2002, "Can't connect to local server through socket '/tmp/mysqld.sock' (2)", connexionPerdue,
+         false}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.code);
         EnregistreurMessages messages;

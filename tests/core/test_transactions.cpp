@@ -221,6 +221,59 @@ TEST_F(Transactions, VerrouNonObtenu) {
     EXPECT_FALSE(Appels(Connexion(session)).contains(QStringLiteral("fin_transaction")));
 }
 
+// The session's connection ends under a transaction (the server killed it, as a restart does): the commit
+// tells a connection lost, not a lock not obtained; the rollback neither hangs nor fails again; the next
+// transaction opens the connection again, with the run's lock on its establishment taken back.
+TEST_F(Transactions, ConnexionPerdueSousUneTransaction) {
+    TdmMain& session = Session();
+    session.StartTrans(true);
+    ASSERT_TRUE(session.MajNbUtilisateurs(Etablissement, 1));
+    session.CommitTrans();
+    const auto tenuPar = [] {
+        QSqlQuery requete(TestDatabase::administrateur(QStringLiteral("essai")));
+        requete.exec(
+            QStringLiteral("SELECT IS_USED_LOCK(CONCAT('ordanel_entree:kelm2016:', '0750001A')), "
+                           "(SELECT NB_UTIL_TAVO FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = '0750001A')"));
+        return requete.next() ? std::pair(requete.value(0).toLongLong(), requete.value(1).toInt())
+                              : std::pair(qint64(-1), -1);
+    };
+    const qint64 perdue = Connexion(session);
+    ASSERT_EQ(tenuPar(), std::pair(perdue, 1));
+
+    session.StartTrans(true);
+    Renommer(session, QStringLiteral("Jamais validé"));
+    QSqlQuery administrateur(TestDatabase::administrateur(QStringLiteral("essai")));
+    ASSERT_TRUE(administrateur.exec(QStringLiteral("KILL CONNECTION %1").arg(perdue)));
+    try {
+        session.CommitTrans();
+        FAIL() << "the commit went through without its connection";
+    } catch (const EMyError& erreur) {
+        EXPECT_TRUE(erreur.ConnexionPerdue()) << erreur.ErrorCode() << " " << erreur.Message().toStdString();
+    }
+    EXPECT_NO_THROW(session.RollbackTrans());
+    EXPECT_FALSE(session.EnTransaction());
+    EXPECT_EQ(PatronymeValide(), QStringLiteral("Lycée d'essai"));
+    EXPECT_TRUE(VerrouLibre());
+    // Meanwhile the busy test of another run finds the establishment free and lowers the counter.
+    m_autre = m_installation.OuvrirSession(QStringLiteral("Autre"));
+    EXPECT_FALSE(m_autre->EtablissementOccupe(Etablissement, false));
+    EXPECT_EQ(tenuPar(), std::pair(qint64(0), 0));
+
+    session.StartTrans(true);
+    Renommer(session, QStringLiteral("Validé après la reconnexion"));
+    session.CommitTrans();
+    EXPECT_EQ(PatronymeValide(), QStringLiteral("Validé après la reconnexion"));
+    const qint64 nouvelle = Connexion(session);
+    EXPECT_NE(nouvelle, perdue);
+    EXPECT_EQ(tenuPar(), std::pair(nouvelle, 1));
+    EXPECT_TRUE(m_autre->EtablissementOccupe(Etablissement, false));
+    EXPECT_GT(session.NouvelIdentifiant(), 0);
+    session.StartTrans(true);
+    EXPECT_TRUE(session.MajNbUtilisateurs(Etablissement, -1));
+    session.CommitTrans();
+    EXPECT_EQ(tenuPar(), std::pair(qint64(0), 0));
+}
+
 // The data are committed: a journal that cannot be reset afterwards is logged, not reported as a failure.
 TEST_F(Transactions, RemiseAZeroEnEchecApresValidation) {
     TdmMain& session = Session();
