@@ -9,6 +9,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <exception>
+#include <utility>
+
 namespace {
 
 const QString ReporterDifference =
@@ -19,6 +22,11 @@ const QString ReporterDifference =
 
 QString EtablissementId() {
     return EtablissementCourant ? EtablissementCourant->Id : QString();
+}
+
+std::function<void()>& EntreValidations() {
+    static std::function<void()> etape;
+    return etape;
 }
 
 } // namespace
@@ -37,6 +45,10 @@ TdmHistoFeuillet::TdmHistoFeuillet(TDefinitionHisto definition, QObject* owner)
 }
 
 TdmHistoFeuillet::~TdmHistoFeuillet() = default;
+
+std::function<void()> InstallerEntreValidations(std::function<void()> etape) {
+    return std::exchange(EntreValidations(), std::move(etape));
+}
 
 QSqlDatabase TdmHistoFeuillet::Connexion() const {
     return m_importee ? dmMain->MyDatabaseTavo() : dmMain->MyConnection();
@@ -79,6 +91,7 @@ void TdmHistoFeuillet::DefinirRequeteGrilleVisu(int genre, const QString& cle) {
     try {
         TdmModeleModule::Executer(requete, SqlGrilleVisu(genre), Parametres(genre, cle));
         m_grille = new TModeleGrilleFeuillet(m_definition.colonnes, requete, this);
+        m_relu.reset();
     } catch (const Exception&) {
         JournaliserInformation(m_definition.erreurGrille, "DefinirRequeteGrilleVisu");
         throw;
@@ -140,8 +153,10 @@ QList<std::pair<QString, TObjComboID>> TdmHistoFeuillet::RemplirValeursSelection
 TEtatRelecture TdmHistoFeuillet::InfosOrdreCourantInchangees() {
     if (LigneCourante() < 0)
         return TEtatRelecture::ListeVide;
+    m_relu.reset();
+    const int id = GetIdCourant();
     try {
-        TdmModeleModule::Executer(tqInfos, SqlInfos(), {{QStringLiteral(":ID"), GetIdCourant()}});
+        TdmModeleModule::Executer(tqInfos, SqlInfos(), {{QStringLiteral(":ID"), id}});
         if (!TdmModeleModule::Suivant(tqInfos))
             return TEtatRelecture::Introuvable;
     } catch (const Exception&) {
@@ -149,9 +164,13 @@ TEtatRelecture TdmHistoFeuillet::InfosOrdreCourantInchangees() {
         throw;
     }
     // An empty count reads as 0 on both sides.
-    const int liste = ValeurCourante(m_definition.champNbPieces).toInt();
-    return ValeurInfos(m_definition.infos.nbPieces).toInt() == liste ? TEtatRelecture::Inchange
-                                                                     : TEtatRelecture::Modifie;
+    m_relu = TNbPiecesLu{id, ValeurInfos(m_definition.infos.nbPieces).toInt()};
+    return m_relu->nombre == ValeurCourante(m_definition.champNbPieces).toInt() ? TEtatRelecture::Inchange
+                                                                                : TEtatRelecture::Modifie;
+}
+
+int TdmHistoFeuillet::NbPiecesAffiche(int id) const {
+    return m_relu && m_relu->id == id ? m_relu->nombre : ValeurCourante(m_definition.champNbPieces).toInt();
 }
 
 QVariant TdmHistoFeuillet::ValeurInfos(const QString& champ) const {
@@ -160,16 +179,19 @@ QVariant TdmHistoFeuillet::ValeurInfos(const QString& champ) const {
 }
 
 void TdmHistoFeuillet::MajNbPieces(int nouveau) {
+    std::exception_ptr echec;
     try {
         Corriger(nouveau);
     } catch (const EDBMAJImpossible&) {
-        tqMAJ.finish();
-        throw;
+        echec = std::current_exception();
+    } catch (const EConcurrence&) {
+        echec = std::current_exception();
     } catch (const std::exception&) {
-        tqMAJ.finish();
-        throw EDBMAJImpossible();
+        echec = std::make_exception_ptr(EDBMAJImpossible());
     }
     tqMAJ.finish();
+    if (echec)
+        std::rethrow_exception(echec);
 }
 
 void TdmHistoFeuillet::Corriger(int nouveau) {
@@ -183,6 +205,10 @@ void TdmHistoFeuillet::Corriger(int nouveau) {
     if (!TdmModeleModule::Suivant(tqMAJ))
         throw EDBMAJImpossible(); // the row is gone
     const int ancien = tqMAJ.isNull(0) ? 0 : tqMAJ.value(0).toInt();
+    // The imported database keeps no journal, and the session's transaction began after the count was
+    // shown: the count itself tells whether another user stored one meanwhile, on either database.
+    if (ancien != NbPiecesAffiche(id))
+        throw EConcurrence();
     TdmModeleModule::Executer(tqMAJ, correction.ecrire,
                               {{QStringLiteral(":ID"), id}, {QStringLiteral(":NB_PIECES_MODIFIE"), nouveau}});
     const TParametresSql difference{{QStringLiteral(":NBPIECES"), nouveau},
@@ -205,7 +231,12 @@ void TdmHistoFeuillet::Corriger(int nouveau) {
 }
 
 void TdmHistoFeuillet::EnregistrerNbPieces(int nouveau) {
+    // On an imported budget database every statement of the correction writes there (the session's
+    // account cannot): the session's journalled transaction stores nothing, and only its commit may still
+    // refuse the correction. It is committed first; the imported commit, the one that stores, comes last,
+    // so that whatever fails in between leaves both databases as they were.
     QSqlDatabase importee = m_importee ? dmMain->MyDatabaseTavo() : QSqlDatabase();
+    const int id = GetIdCourant();
     dmMain->StartTrans(true);
     bool importeeOuverte = false;
     try {
@@ -216,8 +247,12 @@ void TdmHistoFeuillet::EnregistrerNbPieces(int nouveau) {
         }
         MajNbPieces(nouveau);
         dmMain->CommitTrans();
-        if (importeeOuverte && !importee.commit())
-            throw EMyError::depuis(importee.lastError());
+        if (importeeOuverte) {
+            if (EntreValidations())
+                EntreValidations()();
+            if (!importee.commit())
+                throw EMyError::depuis(importee.lastError());
+        }
     } catch (...) {
         if (importeeOuverte)
             importee.rollback();
@@ -229,6 +264,7 @@ void TdmHistoFeuillet::EnregistrerNbPieces(int nouveau) {
         }
         throw;
     }
+    m_relu = TNbPiecesLu{id, nouveau};
 }
 
 // ---- The sheets

@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 // The statements of one correction of an attachment count, each with the named parameter :ID (the key of
@@ -100,16 +102,20 @@ public:
 
     // ---- The detail
     // Reads the current row again (tqInfos, on its first row) and compares its attachment count with the
-    // list's. The failure of the re-read is logged and raised.
+    // list's; the count read is the one the detail shows, which a save then expects to find stored. The
+    // failure of the re-read is logged and raised.
     TEtatRelecture InfosOrdreCourantInchangees();
     QVariant ValeurInfos(const QString& champ) const;
     // The correction's statements, in the caller's transaction: the count of the current row, a parent's
     // count when the family has one, and every later bordereau of the same origin and establishment moved
-    // by the difference to the count stored now. Any failure raises EDBMAJImpossible.
+    // by the difference to the count stored now. A stored count other than the one shown (the re-read's,
+    // else the list's) was changed by another user meanwhile: EConcurrence, nothing written. Any failure
+    // raises EDBMAJImpossible.
     void MajNbPieces(int nouveau);
     // The correction as one unit: the session's journalled transaction around MajNbPieces and, on an
-    // imported budget database, a transaction of that connection committed right after the session's and
-    // rolled back with it. A failure rolls both back and is raised again.
+    // imported budget database, a transaction of that connection, the only one that stores anything,
+    // committed last: a refusal or failure up to its commit leaves both databases as they were. A failure
+    // rolls both back and is raised again.
     void EnregistrerNbPieces(int nouveau);
 
     // ---- The sheets
@@ -136,6 +142,12 @@ protected:
     QString AjouterFiltreService(int genre, const QString& condition) const;
 
 private:
+    // The count the user saw of a row: what the re-read of that row found, else what the list holds.
+    struct TNbPiecesLu {
+        int id;
+        int nombre;
+    };
+    int NbPiecesAffiche(int id) const;
     void Corriger(int nouveau);
     QSqlDatabase Connexion() const;
     TParametresSql Parametres(int genre, const QString& cle) const;
@@ -146,5 +158,10 @@ private:
     bool m_importee = false;
     TModeleGrilleFeuillet* m_grille = nullptr;
     int m_ligneCourante = -1;
+    std::optional<TNbPiecesLu> m_relu;
     TParametresSql m_parametresEdition;
 };
+
+// What runs between the commit of the session's transaction and the commit of the imported budget
+// database in a correction (nothing unless installed: a test's failure there). Returns the previous one.
+std::function<void()> InstallerEntreValidations(std::function<void()> etape);

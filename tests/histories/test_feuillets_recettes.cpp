@@ -282,6 +282,157 @@ INSTANTIATE_TEST_SUITE_P(
         CasCorrection{"ValidationRefuseeBaseImportee", true, TCas::ValidationRefusee, 2, 4, 1, 0}),
     [](const ::testing::TestParamInfo<CasCorrection>& cas) { return std::string(cas.param.nom); });
 
+// ---- Two runs on the same order, and the two connections of an imported database
+
+// Another run stores a count between this run's reading and its save: the save is refused whichever
+// database holds the order, nothing is overwritten nor carried; with nobody in between it is saved. The
+// count the user saw is the detail's re-read, else the list's.
+struct CasDeuxSessions {
+    const char* nom;
+    bool importee;
+    bool relire; // the detail's re-read before the save
+    int autre;   // the count the other run stores; -1: nobody writes
+};
+
+void PrintTo(const CasDeuxSessions& cas, std::ostream* sortie) {
+    *sortie << cas.nom;
+}
+
+class DeuxSessionsRecettes : public FeuilletsRecettes,
+                             public ::testing::WithParamInterface<CasDeuxSessions> {};
+
+TEST_P(DeuxSessionsRecettes, LaDeuxiemeSauvegardeEstRefusee) {
+    const CasDeuxSessions& c = GetParam();
+    Annee a;
+    FixtureFeuillets x = Preparer(c.importee, a);
+    const int ordre = a.ordres[2];
+    TdmHistoRecettes module;
+    module.DefinirRequeteGrilleVisu(0, {});
+    Choisir(module, ordre);
+    if (c.relire) {
+        ASSERT_EQ(module.InfosOrdreCourantInchangees(), TEtatRelecture::Inchange);
+    }
+    if (c.autre >= 0)
+        x.Executer(QStringLiteral(
+                       "UPDATE ORDRES_RECETTES SET NB_PIECES_MODIFIE = :NB WHERE ORDRE_RECETTES_ID = :ID"),
+                   {{QStringLiteral("NB"), c.autre}, {QStringLiteral("ID"), ordre}});
+
+    if (c.autre >= 0)
+        EXPECT_THROW(module.EnregistrerNbPieces(4), EConcurrence);
+    else
+        EXPECT_NO_THROW(module.EnregistrerNbPieces(4));
+    EXPECT_FALSE(f->Session().EnTransaction());
+
+    EXPECT_EQ(x.Entier(QStringLiteral("ORDRES_RECETTES"), QStringLiteral("NB_PIECES_MODIFIE"),
+                       QStringLiteral("ORDRE_RECETTES_ID"), ordre),
+              c.autre >= 0 ? c.autre : 4);
+    const int report = c.autre >= 0 ? 0 : 3;
+    const int anterieurs[] = {5, 8 + report, 12 + report, 15 + report};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(x.Anterieurs(a.bordereaux[i]), anterieurs[i]) << "bordereau " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recettes, DeuxSessionsRecettes,
+    ::testing::Values(CasDeuxSessions{"AutreSession", false, true, 3},
+                      CasDeuxSessions{"AutreSessionBaseImportee", true, true, 3},
+                      CasDeuxSessions{"AutreSessionSansRelecture", false, false, 3},
+                      CasDeuxSessions{"AutreSessionSansRelectureBaseImportee", true, false, 0},
+                      CasDeuxSessions{"Personne", false, true, -1},
+                      CasDeuxSessions{"PersonneBaseImportee", true, true, -1}),
+    [](const ::testing::TestParamInfo<CasDeuxSessions>& cas) { return std::string(cas.param.nom); });
+
+// The save refused for another run's change is said and logged; the form stays open with the count typed.
+TEST_F(FeuilletsRecettes, UneSauvegardeRefuseeGardeLaSaisie) {
+    Annee a;
+    FixtureFeuillets x = Preparer(true, a);
+    const int ordre = a.ordres[2];
+    TdmHistoRecettes module;
+    module.DefinirRequeteGrilleVisu(0, {});
+    Choisir(module, ordre);
+    EnregistreurMessages messages;
+    EnregistreurJournal journal;
+    int saisie = -1;
+    bool ouvert = false;
+    const auto vu = PendantLaModale<TfrmDetailHistoRecettes>([&](TfrmDetailHistoRecettes& detail) {
+        detail.seNbPieces->setValue(6);
+        x.Executer(
+            QStringLiteral("UPDATE ORDRES_RECETTES SET NB_PIECES_MODIFIE = 3 WHERE ORDRE_RECETTES_ID = :ID"),
+            {{QStringLiteral("ID"), ordre}});
+        detail.btOK->click();
+        ouvert = detail.isVisible() && detail.btOK->isEnabled();
+        saisie = detail.seNbPieces->value();
+        detail.btCancel->click();
+    });
+    EXPECT_EQ(OuvrirDetailHistoRecettes(&module, 1), mrCancel);
+    EXPECT_TRUE(*vu);
+    EXPECT_TRUE(ouvert);
+    EXPECT_EQ(saisie, 6);
+    const QString texte = EConcurrence().Message();
+    EXPECT_EQ(messages.unique().texte, texte);
+    EXPECT_EQ(journal.unique().Texte, QStringLiteral("TAVO : ") + texte);
+    EXPECT_EQ(x.Entier(QStringLiteral("ORDRES_RECETTES"), QStringLiteral("NB_PIECES_MODIFIE"),
+                       QStringLiteral("ORDRE_RECETTES_ID"), ordre),
+              3);
+    EXPECT_EQ(x.Anterieurs(a.bordereaux[1]), 8);
+}
+
+// What runs between the two commits of a correction, for one test.
+class EtapeEntreValidations {
+public:
+    explicit EtapeEntreValidations(std::function<void()> etape) {
+        InstallerEntreValidations(std::move(etape));
+    }
+    ~EtapeEntreValidations() { InstallerEntreValidations({}); }
+};
+
+// On an imported database the session's transaction stores nothing of the correction and is committed
+// first; the imported database's commit stores it. A failure between the two leaves both databases as
+// they were, both connections out of their transactions, and the correction made again is stored and
+// carried once.
+TEST_F(FeuilletsRecettes, UnEchecEntreLesDeuxValidationsNeStockeRien) {
+    Annee a;
+    FixtureFeuillets x = Preparer(true, a);
+    const int ordre = a.ordres[2];
+    const auto pieces = [&] {
+        return x.Entier(QStringLiteral("ORDRES_RECETTES"), QStringLiteral("NB_PIECES_MODIFIE"),
+                        QStringLiteral("ORDRE_RECETTES_ID"), ordre);
+    };
+    const auto enTransaction = [](QSqlDatabase connexion) {
+        QSqlQuery requete(connexion);
+        return requete.exec(QStringLiteral("SELECT @@in_transaction")) && requete.next() &&
+               requete.value(0).toInt() == 1;
+    };
+    TdmHistoRecettes module;
+    module.DefinirRequeteGrilleVisu(0, {});
+    Choisir(module, ordre);
+    ASSERT_EQ(module.InfosOrdreCourantInchangees(), TEtatRelecture::Inchange);
+
+    bool vu = false;
+    {
+        const EtapeEntreValidations echec([&] {
+            vu = true;
+            EXPECT_FALSE(f->Session().EnTransaction());
+            EXPECT_TRUE(enTransaction(f->Session().MyDatabaseTavo()));
+            EXPECT_EQ(pieces(), 1);
+            throw Exception(QStringLiteral("Connexion perdue"));
+        });
+        EXPECT_THROW(module.EnregistrerNbPieces(4), Exception);
+    }
+    EXPECT_TRUE(vu);
+    EXPECT_FALSE(f->Session().EnTransaction());
+    EXPECT_FALSE(enTransaction(f->Session().MyDatabaseTavo()));
+    EXPECT_EQ(pieces(), 1);
+    const int anterieurs[] = {5, 8, 12, 15};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(x.Anterieurs(a.bordereaux[i]), anterieurs[i]) << "bordereau " << i;
+
+    EXPECT_NO_THROW(module.EnregistrerNbPieces(4));
+    EXPECT_EQ(pieces(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(x.Anterieurs(a.bordereaux[i]), anterieurs[i] + (i > 0 ? 3 : 0)) << "bordereau " << i;
+}
+
 // ---- The sheets
 
 TEST_F(FeuilletsRecettes, UnFeuilletParServiceEtComptePuisLeRecapitulatif) {
