@@ -149,7 +149,7 @@ void TdmVarStockEnCours::EnregistrerVariations(bool enregistrer, const TTableVar
             }
             dmMain->CommitTrans();
         } catch (...) {
-            dmMain->RollbackTrans();
+            AnnulerTransactionOuverte();
             throw;
         }
     }
