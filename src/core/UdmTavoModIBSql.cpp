@@ -50,11 +50,11 @@ TParametresSql ParametresEtablissement() {
 }
 
 Montant PremierMontant(QSqlQuery& requete) {
-    return requete.next() ? MontantColonne(requete, 0) : Montant();
+    return TdmModeleModule::Suivant(requete) ? MontantColonne(requete, 0) : Montant();
 }
 
 int PremierEntier(QSqlQuery& requete) {
-    return requete.next() ? requete.value(0).toInt() : 0;
+    return TdmModeleModule::Suivant(requete) ? requete.value(0).toInt() : 0;
 }
 
 QString SourceMouvements(TSelectionMouvements selection, const QStringList& etablissements,

@@ -146,7 +146,7 @@ bool TdmInventaireAPPRO::CompteASolde(int referenceId) {
          Parametres({{QStringLiteral(":REF"), referenceId}}));
     m_soldeDebit = Montant();
     m_soldeCredit = Montant();
-    if (requete.next()) {
+    if (TdmModeleModule::Suivant(requete)) {
         m_soldeDebit = MontantColonne(requete, 0);
         m_soldeCredit = MontantColonne(requete, 1);
     }
