@@ -1,7 +1,9 @@
 #include "CComboBox.h"
 
 #include "Apparence.h"
+#include "Exceptions.h"
 #include "MessageKelm.h"
+#include "ModeleModule.h"
 #include "UUtils.h"
 
 #include <QKeyEvent>
@@ -118,24 +120,30 @@ void TCComboBox::setListSource(QSqlQuery* requete) {
 void TCComboBox::RemplirListe() {
     clear();
     QSqlQuery* requete = m_listSource;
-    const bool enregistrement = requete && (requete->isValid() || requete->next());
-    if (!enregistrement) {
-        ViderDependants();
-        return;
+    try {
+        const bool enregistrement = requete && (requete->isValid() || TdmModeleModule::Suivant(*requete));
+        if (!enregistrement) {
+            ViderDependants();
+            return;
+        }
+        setCss(tpEnabled);
+        do {
+            const QSqlRecord champs = requete->record();
+            const QSqlField champId = ChampOuRepli(champs, m_listID, 0);
+            TLigneCombo ligne;
+            ligne.ID = EstEntier(champId.value()) ? QString::number(champId.value().toLongLong())
+                                                  : SansBlancsFinaux(champId.value().toString());
+            ligne.Numero = SansBlancsFinaux(ChampOuRepli(champs, m_listNumero, 0).value().toString());
+            ligne.Libelle = SansBlancsFinaux(ChampOuRepli(champs, m_listField, 1).value().toString());
+            AjouterLigne(ligne);
+            if (!m_idSelected.isEmpty() && m_idSelected == ligne.ID)
+                setCurrentIndex(count() - 1);
+        } while (TdmModeleModule::Suivant(*requete));
+    } catch (const EMyError& erreur) {
+        // A list cut short by a failed read would offer part of the choices as all of them.
+        clear();
+        AfficherErreur(erreur.Message());
     }
-    setCss(tpEnabled);
-    do {
-        const QSqlRecord champs = requete->record();
-        const QSqlField champId = ChampOuRepli(champs, m_listID, 0);
-        TLigneCombo ligne;
-        ligne.ID = EstEntier(champId.value()) ? QString::number(champId.value().toLongLong())
-                                              : SansBlancsFinaux(champId.value().toString());
-        ligne.Numero = SansBlancsFinaux(ChampOuRepli(champs, m_listNumero, 0).value().toString());
-        ligne.Libelle = SansBlancsFinaux(ChampOuRepli(champs, m_listField, 1).value().toString());
-        AjouterLigne(ligne);
-        if (!m_idSelected.isEmpty() && m_idSelected == ligne.ID)
-            setCurrentIndex(count() - 1);
-    } while (requete->next());
     requete->first();
     ViderDependants();
 }

@@ -1,10 +1,14 @@
 #include "DraltStringGrid.h"
 
+#include "Exceptions.h"
+#include "ModeleModule.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -636,10 +640,11 @@ Montant TDraltStringGrid::GetValeurCellule(int colonne, int ligne) const {
 }
 
 void TDraltStringGrid::ChargerDataSet(QSqlQuery& requete) {
-    if (!requete.isActive())
-        requete.exec();
+    if (!requete.isActive() && !requete.exec())
+        throw EMyError::depuis(requete.lastError());
     int ligne = 1;
-    for (bool enregistrement = requete.first(); enregistrement; enregistrement = requete.next()) {
+    for (bool enregistrement = requete.first(); enregistrement;
+         enregistrement = TdmModeleModule::Suivant(requete)) {
         const QSqlRecord champs = requete.record();
         for (int c = 0; c < columnCount(); ++c) {
             const QString nom = Definition(c).Field();
@@ -659,6 +664,9 @@ void TDraltStringGrid::ChargerDataSet(QSqlQuery& requete) {
         setRowCount(RowCount() + 1);
         ++ligne;
     }
+    // first() reads the first row: its failure is not an empty result either.
+    if (requete.lastError().isValid())
+        throw EMyError::depuis(requete.lastError());
     MajTotaux();
 }
 

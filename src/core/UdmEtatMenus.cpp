@@ -1,5 +1,6 @@
 #include "UdmEtatMenus.h"
 
+#include "AnnulationSurEchec.h"
 #include "MessageKelm.h"
 #include "TypeDefs.h"
 #include "UActionsMain.h"
@@ -25,11 +26,7 @@ template <typename Ecriture> void Valider(Ecriture ecriture) {
         ecriture();
         dmMain->CommitTrans();
     } catch (...) {
-        try {
-            dmMain->RollbackTrans();
-        } catch (const std::exception&) {
-            // The write's own failure is the one to report.
-        }
+        AnnulerTransactionOuverte();
         throw;
     }
 }

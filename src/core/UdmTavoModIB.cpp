@@ -220,7 +220,7 @@ void TdmTavoModIB::MarquerPieceEditee(bool editee, int ordanelId, int pieceId) {
     TdmModeleModule::Executer(
         piece, QStringLiteral("SELECT 1 FROM PIECES_TAVO WHERE PIECE_TAVO_ID = :PIECE_TAVO_ID"),
         {{QStringLiteral(":PIECE_TAVO_ID"), pieceId}});
-    if (!piece.next())
+    if (!TdmModeleModule::Suivant(piece))
         JournaliserErreur(
             QStringLiteral("VZAL : Pièce inconnue lors de la mise à jour du flag d'édition : %1")
                 .arg(pieceId),
@@ -237,7 +237,7 @@ bool TdmTavoModIB::PieceEditee(int ordanelId, const QString& numero) {
                        " AND PVZ.NUMERO = :NUMERO"
                        " WHERE EP.ORDANEL_ID = :ORDANEL_ID"),
         {{QStringLiteral(":NUMERO"), numero}, {QStringLiteral(":ORDANEL_ID"), ordanelId}});
-    return requete.next() && requete.value(0).toString().trimmed() == QLatin1String("O");
+    return TdmModeleModule::Suivant(requete) && requete.value(0).toString().trimmed() == QLatin1String("O");
 }
 
 void TdmTavoModIB::MajSolde67(int ordanelId, TModeSolde67 mode) {

@@ -65,7 +65,7 @@ bool TdmTavoModIB::ControlerInventaires(int& problemes, int& manquants, bool tou
                        " LEFT JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
                        " GROUP BY CRP.COMPTE_REFERENCE_ID, CRP.NUMERO ORDER BY CRP.NUMERO"),
         ParametresEtablissement());
-    while (comptes.next() && (tous || ok)) {
+    while (TdmModeleModule::Suivant(comptes) && (tous || ok)) {
         const Montant solde = MontantColonne(comptes, 1) - MontantColonne(comptes, 2);
         if (solde.estNul())
             continue;
@@ -98,7 +98,7 @@ std::optional<Montant> TdmTavoModIB::InventaireCompteReference(int referenceId) 
                        " WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND COMPTE_REFERENCE_CG_ID = :REF"),
         {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()},
          {QStringLiteral(":REF"), referenceId}});
-    if (!requete.next() || requete.value(0).isNull())
+    if (!TdmModeleModule::Suivant(requete) || requete.value(0).isNull())
         return std::nullopt;
     return MontantColonne(requete, 0);
 }
@@ -130,7 +130,7 @@ void TdmTavoModIB::PurgerInventaires(int referenceId) {
     AffecterConnexion(comptes, true);
     TdmModeleModule::Executer(comptes, sql, parametres);
     QList<int> soldees;
-    while (comptes.next())
+    while (TdmModeleModule::Suivant(comptes))
         if (MontantColonne(comptes, 1) == MontantColonne(comptes, 2))
             soldees << comptes.value(0).toInt();
     for (const int reference : soldees)
@@ -165,7 +165,7 @@ std::optional<Montant> TdmTavoModIB::TotalPVCaisse(const QString& billetPiece) {
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(requete, sql, parametres);
     // No row: the count was never entered, which no cash balance can match.
-    if (!requete.next())
+    if (!TdmModeleModule::Suivant(requete))
         return std::nullopt;
     return MontantColonne(requete, 0);
 }
@@ -201,7 +201,7 @@ Montant TdmTavoModIB::SoldeCaisse(bool totalAgence, const QString& etablissement
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(requete, sql, parametres);
-    if (!requete.next())
+    if (!TdmModeleModule::Suivant(requete))
         return Montant();
     return MontantColonne(requete, 0) - MontantColonne(requete, 1);
 }
@@ -246,6 +246,6 @@ void TdmTavoModIB::EtatDeveloppementCCPTresor(const QString& genre, QString& obs
                        " WHERE DCT.CCP_TRESOR = :CCP_TRESOR LIMIT 1"),
         {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()},
          {QStringLiteral(":CCP_TRESOR"), lettre}});
-    if (!requete.next())
+    if (!TdmModeleModule::Suivant(requete))
         observation = MsgDeveloppementNonEffectue;
 }

@@ -85,7 +85,7 @@ QList<TDeveloppement> LireDeveloppements(const TdmTavoModIB& module) {
     module.AffecterConnexion(requete, true);
     TdmModeleModule::Executer(requete, sql, ParametresEtablissement());
     QList<TDeveloppement> developpements;
-    while (requete.next()) {
+    while (TdmModeleModule::Suivant(requete)) {
         TDeveloppement dev;
         dev.Id = requete.value(0).toInt();
         const bool groupe = requete.value(1).isNull();
@@ -125,7 +125,7 @@ bool TdmTavoModIB::ChargerComptesAJustifier(QList<TCompteDev>& liste) {
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(requete, ComptesAJustifier, ParametresEtablissement());
-    while (requete.next()) {
+    while (TdmModeleModule::Suivant(requete)) {
         TCompteDev compte;
         compte.CompteCgId = requete.value(0).toInt();
         compte.CompteReferenceId = requete.value(1).toInt();
@@ -152,7 +152,7 @@ void TdmTavoModIB::RegrouperComptes(QList<TCompteDev>& liste) {
         AffecterConnexion(requete, true);
         TdmModeleModule::Executer(requete, QStringLiteral("SELECT COMPTE_REFERENCE_ID FROM AUTORISE_COMPTE"
                                                           " WHERE AUTORISATION_ID = 'NRGRP'"));
-        while (requete.next())
+        while (TdmModeleModule::Suivant(requete))
             nonRegroupables.insert(requete.value(0).toInt());
     }
     qsizetype index = 0;
@@ -393,7 +393,7 @@ int TdmTavoModIB::IdDeveloppementTitre(int compteId) {
         QStringLiteral(
             "SELECT DEVELOPPEMENT_TITRE_ID FROM DEVELOPPEMENTS_TITRES WHERE COMPTE_CG_ID = :COMPTE_CG_ID"),
         {{QStringLiteral(":COMPTE_CG_ID"), compteId}});
-    return requete.next() ? requete.value(0).toInt() : -1;
+    return TdmModeleModule::Suivant(requete) ? requete.value(0).toInt() : -1;
 }
 
 bool TdmTavoModIB::ExisteDeveloppementTitreNonEdite() {
@@ -405,7 +405,7 @@ bool TdmTavoModIB::ExisteDeveloppementTitreNonEdite() {
                                              " AND CCG.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
                                              " WHERE DTI.EDITE = 'N' LIMIT 1"),
                               ParametresEtablissement());
-    return requete.next();
+    return TdmModeleModule::Suivant(requete);
 }
 
 void TdmTavoModIB::SupprimerDeveloppement(int genre, int id) {

@@ -103,7 +103,7 @@ public:
     void Lire() {
         const auto requete =
             m_module.OuvrirRequeteBudget(m_branches.join(QStringLiteral(" UNION ALL ")), m_parametres);
-        while (requete->next()) {
+        while (TdmModeleModule::Suivant(*requete)) {
             const int jeu = requete->value(0).toInt();
             const auto genre = static_cast<TGenre>(requete->value(1).toInt());
             const Montant valeur = Valeur(genre, MontantColonne(*requete, 4), MontantColonne(*requete, 5));
@@ -784,7 +784,7 @@ QStringList TdmTavoModIB::SelectNumerosComptesPlan(int mode, const QString& code
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(requete, sql, {{QStringLiteral(":CODE"), code}});
     QStringList numeros;
-    while (requete.next())
+    while (TdmModeleModule::Suivant(requete))
         numeros << requete.value(0).toString();
     return numeros;
 }
@@ -963,7 +963,7 @@ public:
                 " LEFT JOIN COMPTES_REFERENCES CRN ON CRN.COMPTE_REFERENCE_ID = CN.COMPTE_REFERENCE_ID");
         const auto requete = module.OuvrirRequeteBudget(sql, parametres);
         constexpr int Filtre = 2 + NbColonnes;
-        while (requete->next()) {
+        while (TdmModeleModule::Suivant(*requete)) {
             TImputation& imputation = m_imputations[requete->value(1).toInt()];
             if (!requete->isNull(Filtre))
                 imputation.ServiceId = requete->value(Filtre).toString();

@@ -57,7 +57,7 @@ QList<TMouvementsCompte> TdmTavoModIB::SelectMouvements(TSelectionMouvements sel
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(requete, sql, parametres);
     QList<TMouvementsCompte> comptes;
-    while (requete.next()) {
+    while (TdmModeleModule::Suivant(requete)) {
         TMouvementsCompte compte;
         compte.CompteCgId = requete.value(0).toInt();
         compte.Numero = requete.value(1).toString();
@@ -90,7 +90,7 @@ void TdmTavoModIB::SommerMouvements(Montant& debit, Montant& credit, TSelectionM
     TdmModeleModule::Executer(requete, sql, parametres);
     debit = Montant();
     credit = Montant();
-    if (requete.next()) {
+    if (TdmModeleModule::Suivant(requete)) {
         debit = MontantColonne(requete, 0);
         credit = MontantColonne(requete, 1);
     }
@@ -122,7 +122,7 @@ QHash<QString, QPair<Montant, Montant>> TdmTavoModIB::SoldesParCode(TSelectionMo
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(requete, sql, parametres);
     QHash<QString, QPair<Montant, Montant>> soldes;
-    while (requete.next()) {
+    while (TdmModeleModule::Suivant(requete)) {
         const Montant solde = MontantColonne(requete, 0) - MontantColonne(requete, 1);
         QPair<Montant, Montant>& parCode = soldes[requete.value(2).toString()];
         if (solde > Montant())
@@ -152,7 +152,7 @@ bool TdmTavoModIB::Classes67Soldees() {
     QSqlQuery requete;
     AffecterConnexion(requete, true);
     TdmModeleModule::Executer(requete, sql, parametres);
-    return !requete.next();
+    return !TdmModeleModule::Suivant(requete);
 }
 
 Montant TdmTavoModIB::SoldeClasse3() {
@@ -198,7 +198,7 @@ QList<TStockEnCours> TdmTavoModIB::SelectStocksEnCours(int racine, bool avecMouv
                               {{QStringLiteral(":RACINE"), QString::number(racine) + QLatin1Char('%')},
                                {QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}});
     QList<TStockEnCours> lignes;
-    while (requete.next()) {
+    while (TdmModeleModule::Suivant(requete)) {
         TStockEnCours ligne;
         ligne.NumeroCptRefPlan = requete.value(0).toString();
         ligne.NumeroCptRef = requete.value(1).toString();

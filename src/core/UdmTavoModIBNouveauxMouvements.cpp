@@ -73,7 +73,7 @@ QList<int> Maxima(const TdmTavoModIB& module, const QStringList& requetes, bool 
     TdmModeleModule::Executer(requete, QStringLiteral("SELECT ") + colonnes.join(QStringLiteral(", ")),
                               ParametresEtablissement());
     QList<int> valeurs;
-    const bool ligne = requete.next();
+    const bool ligne = TdmModeleModule::Suivant(requete);
     for (qsizetype i = 0; i < requetes.size(); ++i)
         valeurs << (ligne ? requete.value(int(i)).toInt() : 0);
     return valeurs;
@@ -207,7 +207,7 @@ bool TdmTavoModIB::ConstruireConcordance(const QString& etablissement, QList<TCo
             .arg(budgetAnnexe ? QStringLiteral("SS.SACD_ID") : QStringLiteral("SS.ETABLISSEMENT_ID")),
         {{QStringLiteral(":ETABLISSEMENT_ID"), etablissement}});
     bool coherent = true;
-    while (liens.next()) {
+    while (TdmModeleModule::Suivant(liens)) {
         const QString sacd = liens.value(7).toString().trimmed();
         const bool liaison = !liens.value(6).isNull() && liens.value(5).toInt() == liens.value(6).toInt();
         const auto jumeaux = SelectMouvements(TSelectionMouvements::Fonction, sacd,
@@ -223,7 +223,7 @@ bool TdmTavoModIB::ConstruireConcordance(const QString& etablissement, QList<TCo
                                   {{QStringLiteral(":SACD_ID"), sacd}});
         QString etabJumeau;
         QString patronymeJumeau;
-        if (etablissementSacd.next()) {
+        if (TdmModeleModule::Suivant(etablissementSacd)) {
             etabJumeau = etablissementSacd.value(0).toString().trimmed();
             patronymeJumeau = etablissementSacd.value(1).toString().trimmed();
         }
@@ -265,5 +265,5 @@ QString TdmTavoModIB::CompteCorrespondant(const QString& principal, const QStrin
                        " ORDER BY CCG.NUMERO LIMIT 1")
             .arg(parLiaison ? QStringLiteral("COMPTE_LIAISON_ID") : QStringLiteral("COMPTE_CG_ID")),
         {{QStringLiteral(":RATTACHE"), rattache}, {QStringLiteral(":PRINCIPAL"), principal}});
-    return requete.next() ? requete.value(0).toString().trimmed() : QString();
+    return TdmModeleModule::Suivant(requete) ? requete.value(0).toString().trimmed() : QString();
 }

@@ -7,6 +7,8 @@
 
 #include <QVariant>
 
+#include <limits>
+
 namespace CalculsSql {
 
 namespace {
@@ -48,11 +50,11 @@ TParametresSql ParametresEtablissement() {
 }
 
 Montant PremierMontant(QSqlQuery& requete) {
-    return requete.next() ? MontantColonne(requete, 0) : Montant();
+    return TdmModeleModule::Suivant(requete) ? MontantColonne(requete, 0) : Montant();
 }
 
 int PremierEntier(QSqlQuery& requete) {
-    return requete.next() ? requete.value(0).toInt() : 0;
+    return TdmModeleModule::Suivant(requete) ? requete.value(0).toInt() : 0;
 }
 
 QString SourceMouvements(TSelectionMouvements selection, const QStringList& etablissements,
@@ -161,6 +163,10 @@ Montant Quotient(const Montant& numerateur, const Montant& denominateur, std::in
     const Entier128 diviseurAbsolu = diviseur < 0 ? -diviseur : diviseur;
     if (resteAbsolu * 2 >= diviseurAbsolu)
         quotient += ((dividende < 0) != (diviseur < 0)) ? -1 : 1;
+    // A tiny denominator gives a ratio no amount can hold.
+    if (quotient > std::numeric_limits<std::int64_t>::max() ||
+        quotient < std::numeric_limits<std::int64_t>::min())
+        throw EMontantHorsLimites();
     return Montant::depuisDixMilliemes(static_cast<std::int64_t>(quotient));
 }
 

@@ -97,7 +97,7 @@ void TdmTavoModIB::DoMajElemFinanciers(QSqlDatabase& connexion) {
             QStringLiteral("DELETE FROM ELEMENTS_FINANCIERS"
                            " WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND CODE <> 'CAF-IAF'"),
             {{QStringLiteral(":ETABLISSEMENT_ID"), etablissement}});
-        while (annee.next()) {
+        while (TdmModeleModule::Suivant(annee)) {
             TdmModeleModule::Executer(
                 requete,
                 QStringLiteral("INSERT INTO ELEMENTS_FINANCIERS (ANNEE, ETABLISSEMENT_ID, CODE, VALEUR)"

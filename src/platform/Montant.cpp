@@ -1,6 +1,7 @@
 #include "Montant.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -114,7 +115,8 @@ Montant Montant::arrondi(int decimales) const {
     if (decimales < 0)
         decimales = 0;
     const int n = Decimales - decimales;
-    return depuisDixMilliemes(diviserArrondi(m_valeur, n) * puissanceDeDix(n));
+    // Rounding up the largest amounts goes past the limit.
+    return depuisDixMilliemes(diviserArrondi(m_valeur, n)) * puissanceDeDix(n);
 }
 
 Montant Montant::multiplie(const Montant& autre) const {
@@ -124,5 +126,8 @@ Montant Montant::multiplie(const Montant& autre) const {
     const Entier128 reste = produit % p;
     if ((reste < 0 ? -reste : reste) * 2 >= p)
         quotient += produit < 0 ? -1 : 1;
+    if (quotient > std::numeric_limits<std::int64_t>::max() ||
+        quotient < std::numeric_limits<std::int64_t>::min())
+        throw EMontantHorsLimites();
     return depuisDixMilliemes(static_cast<std::int64_t>(quotient));
 }

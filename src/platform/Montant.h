@@ -8,6 +8,14 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+
+// An amount beyond what 64 bits of ten-thousandths hold (about 922 trillion units): a figure that would
+// otherwise wrap round to a wrong one, sign included.
+class EMontantHorsLimites : public std::overflow_error {
+public:
+    EMontantHorsLimites() : std::overflow_error("Montant hors des limites du calcul") {}
+};
 
 // An exact amount: a 64-bit count of ten-thousandths (four implied decimals), the currency of every
 // figure of the application. Amounts never pass through floating point: database DECIMAL values are
@@ -25,7 +33,7 @@ public:
         return m;
     }
     static constexpr Montant depuisEntier(std::int64_t unites) {
-        return depuisDixMilliemes(unites * Echelle);
+        return depuisDixMilliemes(Produit(unites, Echelle));
     }
 
     // Plain decimal text: optional blanks around, optional sign, digits, optional '.' and decimals.
@@ -58,27 +66,34 @@ public:
 
     constexpr bool estNul() const { return m_valeur == 0; }
     constexpr bool estNegatif() const { return m_valeur < 0; }
-    constexpr Montant valeurAbsolue() const {
-        return depuisDixMilliemes(m_valeur < 0 ? -m_valeur : m_valeur);
-    }
+    constexpr Montant valeurAbsolue() const { return m_valeur < 0 ? -*this : *this; }
 
-    constexpr Montant operator-() const { return depuisDixMilliemes(-m_valeur); }
+    constexpr Montant operator-() const { return depuisDixMilliemes(Produit(m_valeur, -1)); }
     constexpr Montant& operator+=(Montant autre) {
-        m_valeur += autre.m_valeur;
+        if (__builtin_add_overflow(m_valeur, autre.m_valeur, &m_valeur))
+            throw EMontantHorsLimites();
         return *this;
     }
     constexpr Montant& operator-=(Montant autre) {
-        m_valeur -= autre.m_valeur;
+        if (__builtin_sub_overflow(m_valeur, autre.m_valeur, &m_valeur))
+            throw EMontantHorsLimites();
         return *this;
     }
     friend constexpr Montant operator+(Montant a, Montant b) { return a += b; }
     friend constexpr Montant operator-(Montant a, Montant b) { return a -= b; }
     friend constexpr Montant operator*(Montant a, std::int64_t n) {
-        return depuisDixMilliemes(a.m_valeur * n);
+        return depuisDixMilliemes(Produit(a.m_valeur, n));
     }
     friend constexpr auto operator<=>(const Montant&, const Montant&) = default;
 
 private:
+    static constexpr std::int64_t Produit(std::int64_t a, std::int64_t b) {
+        std::int64_t produit = 0;
+        if (__builtin_mul_overflow(a, b, &produit))
+            throw EMontantHorsLimites();
+        return produit;
+    }
+
     std::int64_t m_valeur = 0;
 };
 

@@ -358,6 +358,9 @@ TQueryDBF::Resultat TQueryDBF::ExecuterSQL() const {
             ligne.append(requeteSql.value(c));
         resultat.Lignes.append(ligne);
     }
+    // A row the engine could not produce ends the loop like the last one.
+    if (requeteSql.lastError().isValid())
+        throw refuser(requeteSql.lastError());
     if (resultat.FichierModifie.isEmpty())
         resultat.Structure = StructureDuResultat(colonnes, resultat.Lignes);
     return resultat;

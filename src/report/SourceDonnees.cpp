@@ -1,5 +1,6 @@
 #include "SourceDonnees.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -19,6 +20,10 @@ TSourceRequete::TSourceRequete(QSqlQuery& requete) {
             ligne.append(requete.value(colonne));
         m_lignes.append(std::move(ligne));
     }
+    if (requete.lastError().isValid())
+        throw ELectureSource(QStringLiteral("Lecture des données impossible : %1")
+                                 .arg(requete.lastError().text())
+                                 .toStdString());
 }
 
 QVariant TSourceRequete::valeur(int enregistrement, const QString& champ) const {

@@ -7,8 +7,16 @@
 #include <QVector>
 
 #include <functional>
+#include <stdexcept>
 
 class QSqlQuery;
+
+// A row of a query that the driver could not fetch: the report would otherwise print the rows before it as
+// the whole result. The message is French, for the handler that shows it.
+class ELectureSource : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The records that feed a report's detail: a count and the value of a field of a record. Records are
 // read by index, so that the layout can look ahead (groups kept together) and come back.

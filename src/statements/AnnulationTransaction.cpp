@@ -5,16 +5,6 @@
 
 #include <exception>
 
-void AnnulerTransactionOuverte() {
-    if (!dmMain || !dmMain->EnTransaction())
-        return;
-    try {
-        dmMain->RollbackTrans();
-    } catch (const std::exception&) {
-        // The connection itself failed: the transaction ends with it.
-    }
-}
-
 void AnnulerTransaction(const QString& localisation, int log) {
     try {
         dmMain->RollbackTrans();

@@ -1,5 +1,6 @@
 #include "SaisieTableauImmo.h"
 
+#include "AnnulationSurEchec.h"
 #include "BitBtn.h"
 #include "CEdit.h"
 #include "MessageKelm.h"
@@ -267,8 +268,7 @@ void TfrmSaisieTableauImmo::Enregistrer() {
             m_dm->EnregistrerRepartition(item);
         dmMain->CommitTrans();
     } catch (...) {
-        if (dmMain->EnTransaction())
-            dmMain->RollbackTrans();
+        AnnulerTransactionOuverte();
         throw;
     }
 }

@@ -1,5 +1,6 @@
 #include "UdmBordereauGene.h"
 
+#include "AnnulationSurEchec.h"
 #include "ChampsRequete.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
@@ -78,7 +79,7 @@ void TdmBordereauGene::MajNbPJ(int pieceId, int nombre) {
              {QStringLiteral(":PIECE_TAVO_ID"), pieceId}});
         dmMain->CommitTrans();
     } catch (...) {
-        dmMain->RollbackTrans();
+        AnnulerTransactionOuverte();
         throw;
     }
 }
@@ -368,7 +369,7 @@ void TdmBordereauGene::Initialiser(int destinataire, bool preparer) {
             MarquerPieceEditee(true, EtablissementCourant->Ordanel.Id(), IdPieceBordereau);
             dmMain->CommitTrans();
         } catch (...) {
-            dmMain->RollbackTrans();
+            AnnulerTransactionOuverte();
             throw;
         }
     }

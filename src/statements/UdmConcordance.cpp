@@ -1,5 +1,6 @@
 #include "UdmConcordance.h"
 
+#include "AnnulationSurEchec.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
 #include "UUtils.h"
@@ -109,7 +110,7 @@ bool TdmConcordance::EditerConcordance(bool apercu, const QString& etablissement
                                    IdPieceTavo(QStringLiteral("17")));
                 dmMain->CommitTrans();
             } catch (...) {
-                dmMain->RollbackTrans();
+                AnnulerTransactionOuverte();
                 throw;
             }
         }

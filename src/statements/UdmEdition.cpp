@@ -1,5 +1,6 @@
 #include "UdmEdition.h"
 
+#include "AnnulationSurEchec.h"
 #include "ChampsRequete.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
@@ -84,7 +85,7 @@ void TdmEdition::RemplirGrille(bool conserver) {
     } catch (const std::exception& erreur) {
         dmMain->GetLog(LogGrille, CalculsSql::TexteErreur(erreur),
                        QStringLiteral("UdmEdition.RemplirGrille"));
-        dmMain->RollbackTrans();
+        AnnulerTransactionOuverte();
         throw;
     }
 }

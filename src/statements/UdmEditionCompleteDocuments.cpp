@@ -3,6 +3,7 @@
 
 #include "UdmEditionComplete.h"
 
+#include "AnnulationSurEchec.h"
 #include "GestionMessages.h"
 #include "UGlobals.h"
 #include "UdmAssistBalanceValGen.h"
@@ -146,7 +147,7 @@ TSectionEdition AnalyseFinanciere(TContexteEdition&) {
             module->EnregistrerAnneeN();
             dmMain->CommitTrans();
         } catch (...) {
-            dmMain->RollbackTrans();
+            AnnulerTransactionOuverte();
             throw;
         }
     }

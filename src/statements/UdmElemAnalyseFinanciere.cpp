@@ -189,8 +189,7 @@ void TdmElemAnalyseFinanciere::EnregistrerElements(const TAnneesAnterieures& val
         }
         dmMain->CommitTrans();
     } catch (...) {
-        if (dmMain->EnTransaction())
-            dmMain->RollbackTrans();
+        AnnulerTransactionOuverte();
         throw;
     }
 }

@@ -1,5 +1,6 @@
 #include "UdmInventaireAppro.h"
 
+#include "AnnulationSurEchec.h"
 #include "CurseurSablier.h"
 #include "GestionMessages.h"
 #include "TypeDefs.h"
@@ -145,7 +146,7 @@ bool TdmInventaireAPPRO::CompteASolde(int referenceId) {
          Parametres({{QStringLiteral(":REF"), referenceId}}));
     m_soldeDebit = Montant();
     m_soldeCredit = Montant();
-    if (requete.next()) {
+    if (TdmModeleModule::Suivant(requete)) {
         m_soldeDebit = MontantColonne(requete, 0);
         m_soldeCredit = MontantColonne(requete, 1);
     }
@@ -249,7 +250,7 @@ void TdmInventaireAPPRO::EnregistrerLignes(QList<TLignesJustif>& lignes) {
         }
         dmMain->CommitTrans();
     } catch (...) {
-        dmMain->RollbackTrans();
+        AnnulerTransactionOuverte();
         throw;
     }
     // Committed: the dialog's lines are what the database holds.
@@ -295,7 +296,7 @@ void TdmInventaireAPPRO::Marquer() {
         dmMain->CommitTrans();
     } catch (...) {
         // A commit that did not get the journal's lock leaves the transaction open.
-        dmMain->RollbackTrans();
+        AnnulerTransactionOuverte();
         throw;
     }
 }

@@ -115,7 +115,7 @@ void TdmVarStockEnCours::Marquer() {
     TdmModeleModule::Executer(
         ordanel, QStringLiteral("SELECT ORDANEL_ID FROM ORDANELS WHERE ETABLISSEMENT_ID = :E LIMIT 1"),
         {{QStringLiteral(":E"), EtablissementCourant->Id}});
-    const int id = ordanel.next() ? ordanel.value(0).toInt() : 0;
+    const int id = TdmModeleModule::Suivant(ordanel) ? ordanel.value(0).toInt() : 0;
     MarquerPieceEditee(true, id, IdPieceTavo(QStringLiteral("12")));
 }
 
@@ -149,7 +149,7 @@ void TdmVarStockEnCours::EnregistrerVariations(bool enregistrer, const TTableVar
             }
             dmMain->CommitTrans();
         } catch (...) {
-            dmMain->RollbackTrans();
+            AnnulerTransactionOuverte();
             throw;
         }
     }

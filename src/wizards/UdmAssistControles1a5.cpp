@@ -72,7 +72,7 @@ void TControles1a5::SommerBalanceJournal(const QString& valeurs, TTotauxBalanceJ
         {{QStringLiteral(":ETABLISSEMENT"), EtablissementCourant->Id},
          {QStringLiteral(":VALEURS"), valeurs}});
     t = {};
-    if (!requete.next())
+    if (!TdmModeleModule::Suivant(requete))
         return;
     const Montant journaux = MontantColonne(requete, 4);
     t.D1 = MontantColonne(requete, 0);
@@ -183,7 +183,7 @@ quint8 TControles1a5::Controle3(int& cas) {
             " FROM COMPTES_CG CCG JOIN FICHES_DE_COMPTE FDC ON FDC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
             " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT ORDER BY FDC.COMPTE_CG_ID, FDC.NUMERO_FICHE"),
         parametres);
-    while (fiches.next())
+    while (TdmModeleModule::Suivant(fiches))
         dernieresFiches.insert(fiches.value(0).toInt(),
                                {MontantColonne(fiches, 1), MontantColonne(fiches, 2)});
 
@@ -199,7 +199,7 @@ quint8 TControles1a5::Controle3(int& cas) {
             " FROM COMPTES_CG CCG JOIN LIGNES_ECRITURES LEC ON LEC.COMPTE_CG_ID = CCG.COMPTE_CG_ID"
             " WHERE CCG.ETABLISSEMENT_ID = :ETABLISSEMENT GROUP BY CCG.COMPTE_CG_ID"),
         parametres);
-    while (comptes.next()) {
+    while (TdmModeleModule::Suivant(comptes)) {
         const auto fiche = dernieresFiches.value(comptes.value(0).toInt());
         TDonneesReportC9 ligne;
         ligne.NumeroCompte = DroiteSansBlancs(comptes.value(1).toString());

@@ -1,5 +1,6 @@
 #include "UdmRemonteeAcademique.h"
 
+#include "AnnulationSurEchec.h"
 #include "ChampsRequete.h"
 #include "Dbf.h"
 #include "FichierPipe.h"
@@ -173,8 +174,7 @@ void TdmRemonteeAcademique::GenererFichiers(const QString& dossier,
         MajRemonteeFaite(EtablissementCourant->Ordanel.Id(), true);
         dmMain->CommitTrans();
     } catch (const std::exception&) {
-        if (dmMain->EnTransaction())
-            dmMain->RollbackTrans();
+        AnnulerTransactionOuverte();
         throw;
     }
 }

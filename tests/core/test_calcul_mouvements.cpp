@@ -220,4 +220,21 @@ TEST_F(CalculMouvements, LesQuestionsDuGrandLivreParPrefixe) {
     EXPECT_FALSE(module.ExisteSoldeNonNul(QStringLiteral("2"), {}));
 }
 
+// A row the driver cannot fetch is a failure, never the end of the rows: an unbalanced account read
+// that way must not answer "every balance is nil".
+TEST_F(CalculMouvements, UneLigneIllisiblePasseEnErreurEtNonPourLaFinDesLignes) {
+    const int c31 = f->Compte(etab, QStringLiteral("31"), f->CompteReference(QStringLiteral("31")));
+    const int c1021 = f->Compte(etab, QStringLiteral("1021"), f->CompteReference(QStringLiteral("1021")));
+    f->Ecriture(etab, QStringLiteral("BE"), {{c31, M("500"), M("0")}, {c1021, M("0"), M("500")}});
+    Entrer();
+    ASSERT_TRUE(module.ExisteSoldeNonNul(QStringLiteral("3"), {}));
+
+    const ColonneIllisible illisible(TdmModeleModule::ConnexionPrincipale(), QStringLiteral("COMPTES_CG"),
+                                     QStringLiteral("LIBELLE"));
+    EXPECT_THROW(module.ExisteSoldeNonNul(QStringLiteral("3"), {}), EMyError);
+    EXPECT_THROW(module.SelectMouvements(TSelectionMouvements::Compte, etab, QString::number(c31),
+                                         TFiltreOrigine::Toutes()),
+                 EMyError);
+}
+
 } // namespace

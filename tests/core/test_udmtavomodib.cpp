@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 #include "UGlobals.h"
 #include "UdmTavoModIB.h"
+#include "UdmTavoModIBSql.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,16 @@ TEST_F(EnteteDocument, LeDocumentNEstImprimeQueSiUnTravailVersLImprimanteSAcheve
     EXPECT_EQ(ligne.Niveau, TServerLog::NiveauErreur);
 
     IImprimante::installer(std::move(precedente));
+}
+
+// The ratio of two amounts is exact to the rounding, and one too large for an amount raises instead of
+// wrapping round to a wrong figure.
+TEST(QuotientMontants, ArrondiOuDepassement) {
+    EXPECT_EQ(CalculsSql::Quotient(M("1"), M("3"), 100), M("33.3333"));
+    EXPECT_EQ(CalculsSql::Quotient(M("-2"), M("3"), 1), M("-0.6667"));
+    EXPECT_EQ(CalculsSql::Quotient(M("5"), Montant(), 100), Montant());
+    EXPECT_THROW(CalculsSql::Quotient(M("99999999999999"), M("0.0001"), 100), EMontantHorsLimites);
+    EXPECT_THROW(CalculsSql::Quotient(M("-99999999999999"), M("0.0001"), 1), EMontantHorsLimites);
 }
 
 TEST(MontantDocument, UnMontantNulNAffichePasZero) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 Montant m(const char* texte) {
@@ -74,6 +77,38 @@ TEST(Montant, CalculeSansPerte) {
     EXPECT_EQ(m("0.0001").multiplie(m("0.5")), m("0.0001"));
     EXPECT_EQ(m("-0.0001").multiplie(m("0.5")), m("-0.0001"));
     EXPECT_LT(m("-1"), m("0"));
+}
+
+// A result beyond 64 bits of ten-thousandths raises instead of wrapping round to a wrong figure; the
+// largest results that fit are exact.
+TEST(Montant, DepassementLeve) {
+    const Montant maximum = Montant::depuisDixMilliemes(std::numeric_limits<std::int64_t>::max());
+    const Montant minimum = Montant::depuisDixMilliemes(std::numeric_limits<std::int64_t>::min());
+    const Montant grand = m("99999999999999.9999");
+    const std::function<Montant()> depassements[] = {
+        [&] { return maximum.multiplie(maximum); },
+        [&] { return grand.multiplie(m("100")); },
+        [&] { return grand.multiplie(-grand); },
+        [&] { return maximum + m("0.0001"); },
+        [&] { return minimum - m("0.0001"); },
+        [&] { return grand * 100; },
+        [&] { return -minimum; },
+        [&] { return minimum.valeurAbsolue(); },
+        [&] { return maximum.arrondi(0); },
+        [&] { return minimum.arrondi(2); },
+        [&] { return Montant::depuisEntier(std::int64_t(1) << 60); },
+    };
+    for (std::size_t i = 0; i < std::size(depassements); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_THROW(depassements[i](), EMontantHorsLimites);
+    }
+    const Montant neufFois = Montant::depuisDixMilliemes(Q_INT64_C(8999999999999999991));
+    EXPECT_EQ(grand.multiplie(m("9")), neufFois);
+    EXPECT_EQ(grand.multiplie(m("-9")), -neufFois);
+    EXPECT_EQ(maximum - m("0.0001") + m("0.0001"), maximum);
+    EXPECT_EQ(maximum.arrondi(4), maximum);
+    EXPECT_EQ(Montant::depuisDixMilliemes(Q_INT64_C(9223372036854774999)).arrondi(0),
+              Montant::depuisDixMilliemes(Q_INT64_C(9223372036854770000)));
 }
 
 } // namespace

@@ -175,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 "SELECT COUNT(* FROM FVZAC1.dbf"},
                       CasErreur{"dossier dans le nom", "SELECT COUNT(*) FROM ../FVZAC1.dbf", "../FVZAC1.dbf"},
                       CasErreur{"champ inconnu", "UPDATE FVZAC1.dbf SET ABSENT = 1", "ABSENT"},
-                      CasErreur{"modification sans fichier", "DELETE FROM rien", "aucun fichier"}));
+                      CasErreur{"modification sans fichier", "DELETE FROM rien", "aucun fichier"},
+                      // The second row fails: an error, not a result of one row.
+                      CasErreur{"ligne impossible à produire",
+                                "SELECT ABS(CASE WHEN VZVZ1 < 0 THEN -9223372036854775807 - 1 ELSE 1 END)"
+                                " FROM FVZAC1.dbf",
+                                "integer overflow"}));
 
 } // namespace

@@ -20,6 +20,16 @@ protected:
     void TearDown() override { TestDatabase::fermer(u"source_requete"_s); }
 };
 
+// A row the driver cannot fetch (a value longer than the column the server announced) raises, instead of
+// handing the report the rows before it as the whole result.
+TEST_F(SourceRequete, UneLigneIllisibleLeveAuLieuDeTerminerLesEnregistrements) {
+    QSqlQuery requete(TestDatabase::session(u"source_requete"_s));
+    ASSERT_TRUE(requete.prepare(u"SELECT CONCAT(:T, '|', :T) AS TEXTE"_s));
+    requete.bindValue(u":T"_s, u"une valeur plus longue que la colonne annoncée"_s);
+    ASSERT_TRUE(requete.exec()) << requete.lastError().text().toStdString();
+    EXPECT_THROW(TSourceRequete{requete}, ELectureSource);
+}
+
 TEST_F(SourceRequete, UnRapportNourriParUneRequeteGardeAccentsEtMontantsExacts) {
     QSqlDatabase base = TestDatabase::session(u"source_requete"_s);
     QSqlQuery requete(base);

@@ -4,6 +4,7 @@
 #include "DetailChoixDestBordereauGene.h"
 #include "EnregistreurJournal.h"
 #include "EnregistreurMessages.h"
+#include "Exceptions.h"
 #include "FixtureComptable.h"
 #include "TestDatabase.h"
 #include "UGlobals.h"
@@ -254,6 +255,35 @@ protected:
 
 // The judge's copy: the counts of each service, of each link account and their recapitulation, worked
 // out by hand above; a receipt order reached by two paths and a reversal order of two lines count once.
+// A write that fails, then a rollback that fails in turn: the write's failure is the one the caller
+// gets, the rollback's is logged.
+TEST_F(Bordereau, UneAnnulationEnEchecNeMasquePasLEchecDeLEcriture) {
+    const ModificationTemporaire ecritureRefusee(
+        u"CREATE TRIGGER EDITES_PIECES_REFUS BEFORE UPDATE ON EDITES_PIECES FOR EACH ROW"
+        " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ECRITURE REFUSEE'"_s,
+        u"DROP TRIGGER EDITES_PIECES_REFUS"_s);
+    const ModificationTemporaire annulationRefusee(
+        u"DROP PROCEDURE rollback_transaction;"
+        " CREATE PROCEDURE rollback_transaction() SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ANNULATION REFUSEE'"_s,
+        u"DROP PROCEDURE rollback_transaction;\nDELIMITER //\n"
+        "CREATE PROCEDURE rollback_transaction() MODIFIES SQL DATA BEGIN"
+        " CALL journal_tracer('rollback_transaction');"
+        " DELETE FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = CONNECTION_ID(); END //\nDELIMITER ;"_s);
+    EnregistreurJournal journal;
+    TdmBordereauGene module;
+    try {
+        module.MajNbPJ(2, 5);
+        ADD_FAILURE() << "no failure raised";
+    } catch (const EMyError& erreur) {
+        EXPECT_TRUE(erreur.Message().contains(u"ECRITURE REFUSEE"_s)) << erreur.what();
+    }
+    EXPECT_FALSE(dmMain->EnTransaction());
+    const LigneJournal ligne = journal.unique();
+    EXPECT_TRUE(
+        ligne.Texte.startsWith(u"VZAL : Annulation de la transaction impossible après un échec : "_s));
+    EXPECT_TRUE(ligne.Texte.contains(u"ANNULATION REFUSEE"_s)) << ligne.Texte.toStdString();
+}
+
 TEST_F(Bordereau, ExemplaireDuJugeCompteChaquePieceUneFois) {
     TdmBordereauGene module;
     module.Initialiser(1, true);

@@ -111,3 +111,19 @@ void TestAvecBase::SetUp() {
     // The test command always provides a server: a missing one is a broken run, never a silent skip.
     ASSERT_TRUE(TestDatabase::disponible()) << "no test database server: run the tests through scripts/test";
 }
+
+ColonneIllisible::ColonneIllisible(QSqlDatabase connexion, const QString& table, const QString& colonne)
+    : m_connexion(std::move(connexion)), m_table(table) {
+    Executer(QStringLiteral("CREATE TEMPORARY TABLE %1 SELECT * FROM %1").arg(table));
+    Executer(QStringLiteral("UPDATE %1 SET %2 = '-999.99'").arg(table, colonne));
+    Executer(QStringLiteral("ALTER TABLE %1 MODIFY %2 DOUBLE(5,2)").arg(table, colonne));
+}
+
+ColonneIllisible::~ColonneIllisible() {
+    Executer(QStringLiteral("DROP TEMPORARY TABLE %1").arg(m_table));
+}
+
+void ColonneIllisible::Executer(const QString& sql) {
+    QSqlQuery requete(m_connexion);
+    EXPECT_TRUE(requete.exec(sql)) << requete.lastError().text().toStdString();
+}

@@ -56,3 +56,21 @@ private:
     QString m_defaire;
     QString m_base;
 };
+
+// A column that one connection cannot fetch, for a while: a temporary table of the same name hides the
+// table from that connection alone, a copy of its rows whose column is a DOUBLE(5,2) holding -999.99, a
+// value longer than the width the server announces for it, which Qt's MySQL driver refuses to fetch.
+// Undone when the test ends however it ends.
+class ColonneIllisible {
+public:
+    ColonneIllisible(QSqlDatabase connexion, const QString& table, const QString& colonne);
+    ~ColonneIllisible();
+    ColonneIllisible(const ColonneIllisible&) = delete;
+    ColonneIllisible& operator=(const ColonneIllisible&) = delete;
+
+private:
+    void Executer(const QString& sql);
+
+    QSqlDatabase m_connexion;
+    QString m_table;
+};

@@ -1,6 +1,8 @@
 #include "../statements/support/DocumentLu.h"
 #include "EnregistreurMessages.h"
+#include "Exceptions.h"
 #include "FixtureComptable.h"
+#include "ModeleModule.h"
 #include "TestDatabase.h"
 #include "UGlobals.h"
 #include "UUtils.h"
@@ -248,6 +250,23 @@ TEST_F(ControlesUnACinq, Control3ComparesTheBalanceWithTheLastCards) {
                 vus << nom;
     EXPECT_EQ(vus, (QStringList{QStringLiteral("ppMTitreC9"), QStringLiteral("ppDBNumCompteC9"),
                                 QStringLiteral("ppDBNumCompteC9"), QStringLiteral("ppMTitreC3")}));
+}
+
+// An account the driver cannot fetch is a failure of the control, never an account that agrees: two
+// accounts that differ from their cards, read that way, must not answer "no anomaly".
+TEST_F(ControlesUnACinq, Control3FailsOnARowItCannotRead) {
+    EtablissementEssai e(f);
+    const int c401 = e.Compte(QStringLiteral("401"));
+    const int e401 = e.Ecriture(QStringLiteral("OD"), {{c401, M("300"), M("40")}});
+    e.Fiche(c401, 1, M("250"), M("45"), {e401});
+    e.Entrer();
+    TdmAssistControles module;
+    int cas = 0;
+    ASSERT_EQ(module.ExecuterControle(3, cas), ResultatNonBloquant);
+
+    const ColonneIllisible illisible(TdmModeleModule::ConnexionPrincipale(), QStringLiteral("COMPTES_CG"),
+                                     QStringLiteral("NUMERO"));
+    EXPECT_THROW(module.ExecuterControle(3, cas), EMyError);
 }
 
 TEST_F(ControlesUnACinq, Control4ComparesTheOpeningEntriesWithTheOpeningBalanceAccount) {
