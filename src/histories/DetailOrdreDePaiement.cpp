@@ -102,19 +102,10 @@ void TfrmDetailOrdreDePaiement::AfficherValeurs() {
 void TfrmDetailOrdreDePaiement::btOKClick() {
     setModalResult(mrNone);
     try {
-        dmMain->StartTrans(true);
-        m_module.MajNbPiecesJointes(m_module.ValeurDetail(QStringLiteral("PAIEMENT_ID")).toInt(),
-                                    seNbPiecesJointes->value());
-        dmMain->CommitTrans();
+        m_module.EnregistrerNbPiecesJointes(m_module.ValeurDetail(QStringLiteral("PAIEMENT_ID")).toInt(),
+                                            seNbPiecesJointes->value());
         setModalResult(mrOk);
     } catch (std::exception& erreur) {
-        // A refused commit leaves the transaction open: nothing of it is kept.
-        try {
-            if (dmMain->EnTransaction())
-                dmMain->RollbackTrans();
-        } catch (const std::exception&) {
-            // The failure that stopped the save is the one to report.
-        }
         dmMain->GererErreur(erreur, -1, QStringLiteral("TfrmDetailOrdreDePaiement.btOKClick"), -1);
     }
 }

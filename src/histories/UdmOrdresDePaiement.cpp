@@ -60,7 +60,7 @@ bool TdmOrdresDePaiement::DefinirRequeteEcranDetail(int paiement) {
                        " B.NUMERO AS NUMERO_BORDEREAU, B.DATE_EDITION, PM.MONTANT,"
                        " OP.NUMERO AS NUMERO_ORDRE, CCGL.NUMERO AS NUMERO_COMPTE,"
                        " CCGL.LIBELLE AS LIBELLE_COMPTE, %1 AS RAISON_SOCIALE, PM.REFERENCE,"
-                       " PM.NB_PIECES, PM.ORDRE_PAIEMENT_ID"
+                       " PM.NB_PIECES, PM.ORDRE_PAIEMENT_ID, B.BORDEREAU_ID"
                        " FROM PAIEMENTS_MANUELS PM JOIN PAIEMENTS P ON PM.PAIEMENT_ID = P.PAIEMENT_ID"
                        " JOIN COMPTES_CG CCGL ON PM.COMPTE_LIAISON_ID = CCGL.COMPTE_CG_ID"
                        " JOIN FONCTION_COMPTE FC ON CCGL.COMPTE_REFERENCE_ID = FC.COMPTE_REFERENCE_ID"
@@ -73,8 +73,14 @@ bool TdmOrdresDePaiement::DefinirRequeteEcranDetail(int paiement) {
     try {
         dmMain->StartTrans(true);
         dmMain->RollbackTrans();
+        m_lecture.Ouvrir();
         TdmModeleModule::Executer(qrDetail, sql, {{QStringLiteral(":PAIEMENT_ID"), paiement}});
-        return TdmModeleModule::Suivant(qrDetail);
+        if (!TdmModeleModule::Suivant(qrDetail))
+            return false;
+        m_lecture.Noter(QStringLiteral("PAIEMENTS_MANUELS"), {paiement});
+        if (const QVariant bordereau = ValeurDetail(QStringLiteral("BORDEREAU_ID")); !bordereau.isNull())
+            m_lecture.Noter(QStringLiteral("BORDEREAUX"), {bordereau});
+        return true;
     } catch (const std::exception& erreur) {
         JournaliserEchecPaiements(ErreurDetail, erreur, EmplacementDetail);
         throw;
@@ -84,6 +90,23 @@ bool TdmOrdresDePaiement::DefinirRequeteEcranDetail(int paiement) {
 QVariant TdmOrdresDePaiement::ValeurDetail(const QString& champ) const {
     const int colonne = qrDetail.record().indexOf(champ);
     return colonne < 0 || !qrDetail.isValid() ? QVariant() : qrDetail.value(colonne);
+}
+
+void TdmOrdresDePaiement::EnregistrerNbPiecesJointes(int paiement, int nombre) {
+    dmMain->StartTrans(m_lecture);
+    try {
+        MajNbPiecesJointes(paiement, nombre);
+        dmMain->CommitTrans();
+    } catch (...) {
+        // A refused commit leaves the transaction open: nothing of it is kept.
+        try {
+            if (dmMain->EnTransaction())
+                dmMain->RollbackTrans();
+        } catch (const std::exception&) {
+            // The failure that stopped the save is the one to report.
+        }
+        throw;
+    }
 }
 
 void TdmOrdresDePaiement::MajNbPiecesJointes(int paiement, int nombre) {

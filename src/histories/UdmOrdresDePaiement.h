@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LectureJournal.h"
+
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
@@ -30,11 +32,18 @@ public:
     QSqlQuery qrDetail;
     QSqlQuery qrUpdateNbPiecesJointes;
 
-    // Reads the payment afresh into qrDetail, on its row; false when it is no longer there. A failure is
-    // logged and raised.
+    // Reads the payment afresh into qrDetail, on its row; false when it is no longer there. The reading
+    // EnregistrerNbPiecesJointes is checked against. A failure is logged and raised.
     bool DefinirRequeteEcranDetail(int paiement);
     QVariant ValeurDetail(const QString& champ) const;
-    // Writes the payment's count, in the caller's transaction. A payment gone meanwhile raises an
-    // Exception that says so; a failure of the statements is logged and raised.
+    // Writes the payment's count in a journalled transaction of its own. Refused with EConcurrence when
+    // another user changed the payment (or its bordereau) since DefinirRequeteEcranDetail read it; a
+    // payment gone meanwhile raises an Exception that says so; a failure of the statements is logged. Every
+    // failure is rolled back and raised.
+    void EnregistrerNbPiecesJointes(int paiement, int nombre);
+
+private:
     void MajNbPiecesJointes(int paiement, int nombre);
+
+    TLectureJournal m_lecture; // the payment as DefinirRequeteEcranDetail last read it
 };

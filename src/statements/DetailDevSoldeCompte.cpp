@@ -1,6 +1,5 @@
 #include "DetailDevSoldeCompte.h"
 
-#include "AnnulationTransaction.h"
 #include "DetailLigneDevSoldeCompte.h"
 #include "DraltStringGrid.h"
 #include "GrilleAffichage.h"
@@ -128,6 +127,8 @@ void TfrmDetailDevSoldeCompte::CreerCompte() {
 void TfrmDetailDevSoldeCompte::initialiser() {
     m_initialisation = true;
     try {
+        // Read first: the development's row is read again into the account.
+        m_lignes = m_dm->LireDeveloppement();
         const TCompteDev& compte = m_dm->CompteCourant();
         for (TCEdit* montant :
              {edDebit, edCredit, CedSoldeDebiteur, CedSoldeCrediteur, CedDebitBS, CedCreditBS,
@@ -142,7 +143,6 @@ void TfrmDetailDevSoldeCompte::initialiser() {
         edSoldeDetailDebit->SetValue(TdmTavoModIB::CalculerSolde(0, compte.DebitLignes, compte.CreditLignes));
         edSoldeDetailCredit->SetValue(
             TdmTavoModIB::CalculerSolde(1, compte.DebitLignes, compte.CreditLignes));
-        m_lignes = m_dm->ChargerOperations(compte.DeveloppementId);
         initialiserGrille();
         CalculerSoldeAJustifier();
     } catch (std::exception& erreur) {
@@ -250,12 +250,8 @@ void TfrmDetailDevSoldeCompte::modifier() {
     const Montant etatJointCredit = CedCreditBS->GetValue();
     int developpement = 0;
     try {
-        dmMain->StartTrans(true);
-        developpement =
-            m_dm->EnregistrerDeveloppement(lignes, m_dm->IndexCourant, etatJointDebit, etatJointCredit);
-        dmMain->CommitTrans();
+        developpement = m_dm->EnregistrerDeveloppement(lignes, etatJointDebit, etatJointCredit);
     } catch (std::exception& erreur) {
-        AnnulerTransactionOuverte();
         dmMain->GererErreur(erreur, -1, QStringLiteral("TfrmDetailDevSoldeCompte.modifier"), LogValidation);
         setModalResult(mrNone);
         return;

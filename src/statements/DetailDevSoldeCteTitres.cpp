@@ -1,6 +1,5 @@
 #include "DetailDevSoldeCteTitres.h"
 
-#include "AnnulationTransaction.h"
 #include "DetailTicketsDevSoldeCteTitres.h"
 #include "DraltStringGrid.h"
 #include "UUtils.h"
@@ -65,8 +64,6 @@ TfrmDetailDevSoldeCteTitres::TfrmDetailDevSoldeCteTitres(TdmEtatDevSoldeCompteTi
     edTotalSaisi = ChampLecture("edTotalSaisi", LargeurMontant, true);
     edTotalSaisi->setParent(pnLignes);
     saisi->setBuddy(edTotalSaisi);
-    // An entry left unsaved writes nothing.
-    connect(this, &QDialog::finished, this, [] { AnnulerTransactionOuverte(); });
 
     initialiser();
 }
@@ -78,11 +75,10 @@ Montant TfrmDetailDevSoldeCteTitres::SoldeAJustifier() const {
 
 void TfrmDetailDevSoldeCteTitres::initialiser() {
     try {
-        dmMain->StartTrans(true);
         const TLigneListe* ligne = m_dm->Ligne(m_dm->IdCourant);
         edNumero->setText(ligne ? ligne->Numero : QString());
         edLibelle->setText(ligne ? ligne->Libelle : QString());
-        m_lignes = m_dm->ChargerTickets();
+        m_lignes = m_dm->LireTickets();
         initialiserGrille();
         edSoldeAJustifier->SetValue(SoldeAJustifier());
     } catch (std::exception& erreur) {

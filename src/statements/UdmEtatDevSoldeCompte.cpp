@@ -122,10 +122,59 @@ QHash<int, QList<TOperationDev>> TdmEtatDevSoldeCompte::ChargerOperations(const 
     return operations;
 }
 
-int TdmEtatDevSoldeCompte::EnregistrerDeveloppement(QList<TOperationDev>& lignes, int index,
+QList<TOperationDev> TdmEtatDevSoldeCompte::LireDeveloppement() {
+    m_lecture.Ouvrir();
+    TCompteDev& compte = CompteCourant();
+    // A grouped account's development belongs to its reference account, any other to the account.
+    const QString sql =
+        compte.Regroupe
+            ? QStringLiteral(
+                  "SELECT DEVELOPPEMENT_ID, ETAT_JOINT_DEBIT, ETAT_JOINT_CREDIT FROM DEVELOPPEMENTS"
+                  " WHERE COMPTE_CG_ID IS NULL AND COMPTE_REFERENCE_ID = :COMPTE"
+                  " AND ETABLISSEMENT_ID = :ETABLISSEMENT_ID ORDER BY DEVELOPPEMENT_ID LIMIT 1")
+            : QStringLiteral(
+                  "SELECT DEVELOPPEMENT_ID, ETAT_JOINT_DEBIT, ETAT_JOINT_CREDIT FROM DEVELOPPEMENTS"
+                  " WHERE COMPTE_CG_ID = :COMPTE ORDER BY DEVELOPPEMENT_ID LIMIT 1");
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(
+        requete, sql,
+        {{QStringLiteral(":COMPTE"), compte.Regroupe ? compte.CompteReferenceId : compte.CompteCgId},
+         {QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id}});
+    compte.DeveloppementId = 0;
+    compte.EtatJointDebit = Montant();
+    compte.EtatJointCredit = Montant();
+    if (TdmModeleModule::Suivant(requete)) {
+        compte.DeveloppementId = requete.value(0).toInt();
+        compte.EtatJointDebit = Montant::depuisSql(requete.value(1));
+        compte.EtatJointCredit = Montant::depuisSql(requete.value(2));
+        m_lecture.Noter(QStringLiteral("DEVELOPPEMENTS"), {compte.DeveloppementId});
+    }
+    // Two users who each create the account's first development meet on the account.
+    m_lecture.NoterGroupe(QStringLiteral("developpement"), {EtablissementCourant->Id, compte.Numero});
+    const QList<TOperationDev> lignes = ChargerOperations(compte.DeveloppementId);
+    for (const TOperationDev& ligne : lignes)
+        m_lecture.Noter(QStringLiteral("LIGNES_DEVELOPPEMENTS"), {ligne.Identifiant});
+    return lignes;
+}
+
+int TdmEtatDevSoldeCompte::EnregistrerDeveloppement(QList<TOperationDev>& lignes,
                                                     const Montant& etatJointDebit,
                                                     const Montant& etatJointCredit) {
-    const TCompteDev& compte = Comptes.at(index);
+    dmMain->StartTrans(m_lecture);
+    try {
+        const int developpement = EcrireDeveloppement(lignes, etatJointDebit, etatJointCredit);
+        dmMain->CommitTrans();
+        return developpement;
+    } catch (...) {
+        AnnulerTransactionOuverte();
+        throw;
+    }
+}
+
+int TdmEtatDevSoldeCompte::EcrireDeveloppement(QList<TOperationDev>& lignes, const Montant& etatJointDebit,
+                                               const Montant& etatJointCredit) {
+    const TCompteDev& compte = CompteCourant();
     // A grouped account's development belongs to its reference account, any other to the account.
     const QVariant compteCg =
         compte.Regroupe ? QVariant(QMetaType::fromType<int>()) : QVariant(compte.CompteCgId);

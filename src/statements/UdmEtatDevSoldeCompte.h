@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EtatLigne.h"
+#include "LectureJournal.h"
 #include "PiedTableau.h"
 #include "UdmTavoModIB.h"
 
@@ -81,17 +82,24 @@ public:
 
     // The operations of a development, by year, number and identifier; none for 0.
     QList<UdmEtatDevSoldeCompte::TOperationDev> ChargerOperations(int developpementId);
-    // Saves the development of the account at `index` in the caller's transaction: the development row
-    // (made unprinted by every save, and the piece with it), then the operations by their state. Answers
-    // its DEVELOPPEMENT_ID; the caller stores it in the account once committed.
-    int EnregistrerDeveloppement(QList<UdmEtatDevSoldeCompte::TOperationDev>& lignes, int index,
+    // The current account's development as its form shows it, read for the form that saves it: the
+    // development row read again into the account (another user may have saved or deleted it since the
+    // list was read), then its operations. The reading EnregistrerDeveloppement is checked against.
+    QList<UdmEtatDevSoldeCompte::TOperationDev> LireDeveloppement();
+    // Saves the current account's development in a journalled transaction of its own: the development row
+    // (made unprinted by every save, and the piece with it), then the operations by their state. Refused
+    // with EConcurrence when another user changed or deleted the development or one of its operations
+    // since the last LireDeveloppement. Answers its DEVELOPPEMENT_ID; the caller stores it in the account.
+    // A failure is rolled back and rises with the lines half written: the caller keeps its own copy.
+    int EnregistrerDeveloppement(QList<UdmEtatDevSoldeCompte::TOperationDev>& lignes,
                                  const Montant& etatJointDebit, const Montant& etatJointCredit);
     // The number of the previous year's account of a reference account; empty when it has none.
     QString NumeroCompteExAnt(int compteReferenceId);
     // The same for several reference accounts, in one query: only those that have one.
     QHash<int, QString> NumerosComptesExAnt(const QList<int>& references);
     // The operations of several developments, in one query, by development.
-    QHash<int, QList<UdmEtatDevSoldeCompte::TOperationDev>> ChargerOperations(const QList<int>& developpements);
+    QHash<int, QList<UdmEtatDevSoldeCompte::TOperationDev>>
+    ChargerOperations(const QList<int>& developpements);
 
     // Builds the rows of the account at `index` (or of every account of `comptes` when `tous`) and, unless
     // `sansImpression`, previews them; when the user printed them to a printer with full rights on
@@ -109,6 +117,10 @@ public:
     const QList<UdmEtatDevSoldeCompte::TEditionDevCpt>& Lignes() const { return m_lignes; }
 
 private:
+    // EnregistrerDeveloppement's writes, inside its transaction.
+    int EcrireDeveloppement(QList<UdmEtatDevSoldeCompte::TOperationDev>& lignes,
+                            const Montant& etatJointDebit, const Montant& etatJointCredit);
+
     // ---- Report (UdmEtatDevSoldeCompteRapport.cpp)
     void ConstruireRapport();
     void ConstruireEnteteCompte();
@@ -122,6 +134,7 @@ private:
 
     void MarquerImpression(bool tous, int index, const QList<TCompteDev>& comptes);
 
+    TLectureJournal m_lecture; // the development as LireDeveloppement last read it
     QList<UdmEtatDevSoldeCompte::TEditionDevCpt> m_lignes;
     // The previous year's account number of each printed account's reference account, read with the rows.
     QHash<int, QString> m_comptesExAnt;

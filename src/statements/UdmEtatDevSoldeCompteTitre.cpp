@@ -226,72 +226,86 @@ QList<TOperationDevTitre> TdmEtatDevSoldeCompteTitre::ChargerTickets() {
     return tickets;
 }
 
+QList<TOperationDevTitre> TdmEtatDevSoldeCompteTitre::LireTickets() {
+    m_lecture.Ouvrir();
+    const int developpement = IdDeveloppementTitre(IdCourant);
+    if (developpement != -1)
+        m_lecture.Noter(QStringLiteral("DEVELOPPEMENTS_TITRES"), {developpement});
+    // Two users who each create the account's first development meet on the account.
+    m_lecture.NoterGroupe(QStringLiteral("developpement_titres"), {IdCourant});
+    const QList<TOperationDevTitre> tickets = ChargerTickets();
+    for (const TOperationDevTitre& ticket : tickets)
+        m_lecture.Noter(QStringLiteral("LIGNES_DEVELOPPEMENTS_TITRES"), {ticket.Identifiant});
+    return tickets;
+}
+
 void TdmEtatDevSoldeCompteTitre::EnregistrerDeveloppement(QList<TOperationDevTitre>& lignes) {
+    dmMain->StartTrans(m_lecture);
     try {
-        if (!dmMain->EnTransaction())
-            dmMain->StartTrans(true);
-        QSqlQuery requete;
-        AffecterConnexion(requete, true);
-        int developpement = IdDeveloppementTitre(IdCourant);
-        if (developpement == -1) {
-            developpement = dmMain->NouvelIdentifiant();
-            TdmModeleModule::Executer(
-                requete,
-                QStringLiteral("INSERT INTO DEVELOPPEMENTS_TITRES (DEVELOPPEMENT_TITRE_ID,"
-                               " COMPTE_CG_ID, EDITE) VALUES (:ID, :COMPTE_CG_ID, 'N')"),
-                {{QStringLiteral(":ID"), developpement}, {QStringLiteral(":COMPTE_CG_ID"), IdCourant}});
-        } else {
-            TdmModeleModule::Executer(
-                requete,
-                QStringLiteral(
-                    "UPDATE DEVELOPPEMENTS_TITRES SET EDITE = 'N' WHERE DEVELOPPEMENT_TITRE_ID = :ID"),
-                {{QStringLiteral(":ID"), developpement}});
-        }
-        // The piece printed no longer shows these tickets.
-        MarquerPieceEditee(false, EtablissementCourant->Ordanel.Id(), IdPieceTavo(QStringLiteral("19")));
-        const auto valeurs = [](const TOperationDevTitre& ligne) {
-            return TParametresSql{{QStringLiteral(":NATURE"), ligne.Nature},
-                                  {QStringLiteral(":NOMBRE"), ligne.Nombre},
-                                  {QStringLiteral(":VALEUR_UNITAIRE"), ligne.ValeurUnitaire.versSql()}};
-        };
-        EnregistrerLignes(
-            lignes,
-            [&](const TOperationDevTitre& ligne) {
-                const int id = dmMain->NouvelIdentifiant();
-                TParametresSql parametres = valeurs(ligne);
-                parametres.insert(QStringLiteral(":ID"), id);
-                parametres.insert(QStringLiteral(":DEVELOPPEMENT_TITRE_ID"), developpement);
-                TdmModeleModule::Executer(
-                    requete,
-                    QStringLiteral(
-                        "INSERT INTO LIGNES_DEVELOPPEMENTS_TITRES (LIGNE_DEVELOPPEMENT_TITRE_ID,"
-                        " DEVELOPPEMENT_TITRE_ID, NATURE, NOMBRE, VALEUR_UNITAIRE)"
-                        " VALUES (:ID, :DEVELOPPEMENT_TITRE_ID, :NATURE, :NOMBRE, :VALEUR_UNITAIRE)"),
-                    parametres);
-                return id;
-            },
-            [&](const TOperationDevTitre& ligne) {
-                TParametresSql parametres = valeurs(ligne);
-                parametres.insert(QStringLiteral(":ID"), ligne.Identifiant);
-                TdmModeleModule::Executer(
-                    requete,
-                    QStringLiteral(
-                        "UPDATE LIGNES_DEVELOPPEMENTS_TITRES SET NATURE = :NATURE, NOMBRE = :NOMBRE,"
-                        " VALEUR_UNITAIRE = :VALEUR_UNITAIRE WHERE LIGNE_DEVELOPPEMENT_TITRE_ID = :ID"),
-                    parametres);
-            },
-            [&](int id) {
-                TdmModeleModule::Executer(
-                    requete,
-                    QStringLiteral(
-                        "DELETE FROM LIGNES_DEVELOPPEMENTS_TITRES WHERE LIGNE_DEVELOPPEMENT_TITRE_ID = :ID"),
-                    {{QStringLiteral(":ID"), id}});
-            });
+        EcrireDeveloppement(lignes);
         dmMain->CommitTrans();
     } catch (...) {
         AnnulerTransactionOuverte();
         throw;
     }
+}
+
+void TdmEtatDevSoldeCompteTitre::EcrireDeveloppement(QList<TOperationDevTitre>& lignes) {
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    int developpement = IdDeveloppementTitre(IdCourant);
+    if (developpement == -1) {
+        developpement = dmMain->NouvelIdentifiant();
+        TdmModeleModule::Executer(
+            requete,
+            QStringLiteral("INSERT INTO DEVELOPPEMENTS_TITRES (DEVELOPPEMENT_TITRE_ID,"
+                           " COMPTE_CG_ID, EDITE) VALUES (:ID, :COMPTE_CG_ID, 'N')"),
+            {{QStringLiteral(":ID"), developpement}, {QStringLiteral(":COMPTE_CG_ID"), IdCourant}});
+    } else {
+        TdmModeleModule::Executer(
+            requete,
+            QStringLiteral("UPDATE DEVELOPPEMENTS_TITRES SET EDITE = 'N' WHERE DEVELOPPEMENT_TITRE_ID = :ID"),
+            {{QStringLiteral(":ID"), developpement}});
+    }
+    // The piece printed no longer shows these tickets.
+    MarquerPieceEditee(false, EtablissementCourant->Ordanel.Id(), IdPieceTavo(QStringLiteral("19")));
+    const auto valeurs = [](const TOperationDevTitre& ligne) {
+        return TParametresSql{{QStringLiteral(":NATURE"), ligne.Nature},
+                              {QStringLiteral(":NOMBRE"), ligne.Nombre},
+                              {QStringLiteral(":VALEUR_UNITAIRE"), ligne.ValeurUnitaire.versSql()}};
+    };
+    EnregistrerLignes(
+        lignes,
+        [&](const TOperationDevTitre& ligne) {
+            const int id = dmMain->NouvelIdentifiant();
+            TParametresSql parametres = valeurs(ligne);
+            parametres.insert(QStringLiteral(":ID"), id);
+            parametres.insert(QStringLiteral(":DEVELOPPEMENT_TITRE_ID"), developpement);
+            TdmModeleModule::Executer(
+                requete,
+                QStringLiteral("INSERT INTO LIGNES_DEVELOPPEMENTS_TITRES (LIGNE_DEVELOPPEMENT_TITRE_ID,"
+                               " DEVELOPPEMENT_TITRE_ID, NATURE, NOMBRE, VALEUR_UNITAIRE)"
+                               " VALUES (:ID, :DEVELOPPEMENT_TITRE_ID, :NATURE, :NOMBRE, :VALEUR_UNITAIRE)"),
+                parametres);
+            return id;
+        },
+        [&](const TOperationDevTitre& ligne) {
+            TParametresSql parametres = valeurs(ligne);
+            parametres.insert(QStringLiteral(":ID"), ligne.Identifiant);
+            TdmModeleModule::Executer(
+                requete,
+                QStringLiteral(
+                    "UPDATE LIGNES_DEVELOPPEMENTS_TITRES SET NATURE = :NATURE, NOMBRE = :NOMBRE,"
+                    " VALEUR_UNITAIRE = :VALEUR_UNITAIRE WHERE LIGNE_DEVELOPPEMENT_TITRE_ID = :ID"),
+                parametres);
+        },
+        [&](int id) {
+            TdmModeleModule::Executer(
+                requete,
+                QStringLiteral(
+                    "DELETE FROM LIGNES_DEVELOPPEMENTS_TITRES WHERE LIGNE_DEVELOPPEMENT_TITRE_ID = :ID"),
+                {{QStringLiteral(":ID"), id}});
+        });
 }
 
 QDate TdmEtatDevSoldeCompteTitre::DateDeveloppement() {

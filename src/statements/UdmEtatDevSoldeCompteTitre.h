@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EtatLigne.h"
+#include "LectureJournal.h"
 #include "PiedTableau.h"
 #include "UdmTavoModIB.h"
 
@@ -98,8 +99,12 @@ public:
 
     // The tickets of the current account's development, by identifier.
     QList<UdmEtatDevSoldeCompteTitre::TOperationDevTitre> ChargerTickets();
-    // Saves the current account's development in the transaction the caller opened (one is opened when
-    // none is), made unprinted with its piece, and commits; rolls back and raises on failure.
+    // The same, read for the form that saves them: the reading EnregistrerDeveloppement is checked against.
+    QList<UdmEtatDevSoldeCompteTitre::TOperationDevTitre> LireTickets();
+    // Saves the current account's development in a journalled transaction of its own, made unprinted with
+    // its piece. Refused with EConcurrence when another user changed or deleted the development or one of
+    // its lines since the last LireTickets. A failure is rolled back and rises with the lines half written:
+    // the caller keeps its own copy.
     void EnregistrerDeveloppement(QList<UdmEtatDevSoldeCompteTitre::TOperationDevTitre>& lignes);
     // The date of the statement; 1 January of the year when none is set.
     QDate DateDeveloppement();
@@ -126,6 +131,8 @@ public:
 
 private:
     void LireComptes(const QString& etablissement);
+    // EnregistrerDeveloppement's writes, inside its transaction.
+    void EcrireDeveloppement(QList<UdmEtatDevSoldeCompteTitre::TOperationDevTitre>& lignes);
     void ConstruireListe();
     // The printed rows: one per ticket line of the developed accounts of the reference accounts kept.
     void ChargerEdition(const QList<int>& references);
@@ -135,6 +142,7 @@ private:
     QVariant ppJitEditionGetFieldValue(int index, const QString& champ) const;
     void MarquerImpression(bool unique);
 
+    TLectureJournal m_lecture; // the tickets as LireTickets last read them
     QString m_mode;
     QList<UdmEtatDevSoldeCompteTitre::TCompteTitres> m_comptes;
     QList<UdmEtatDevSoldeCompteTitre::TLigneListe> m_liste;

@@ -141,6 +141,22 @@ void TdmPVCaisse::ChargerValeursActives() {
                                              MontantColonne(requete, 2), EtatLigne::Stockee);
 }
 
+QList<TNumeraire> TdmPVCaisse::LireComptage() {
+    m_lecture.Ouvrir();
+    const QList<TNumeraire> numeraires = SelectNumeraires();
+    for (const TNumeraire& numeraire : numeraires) {
+        if (numeraire.Nombre)
+            m_lecture.Noter(QStringLiteral("PVCAISSE"), {EtablissementCourant->Id, numeraire.Id});
+    }
+    // Two users who each store the establishment's first count meet on the establishment.
+    m_lecture.NoterGroupe(QStringLiteral("pvcaisse"), {EtablissementCourant->Id});
+    ListeValeursActives.clear();
+    ChargerValeursActives();
+    for (const TValeurActive& valeur : std::as_const(ListeValeursActives))
+        m_lecture.Noter(QStringLiteral("VALEURS_ACTIVES"), {valeur.Identifiant()});
+    return numeraires;
+}
+
 QList<QStringList> TdmPVCaisse::LignesValeursActives() const {
     QList<QStringList> lignes;
     for (qsizetype i = 0; i < ListeValeursActives.size(); ++i) {
@@ -152,7 +168,7 @@ QList<QStringList> TdmPVCaisse::LignesValeursActives() const {
 }
 
 TdmPVCaisse::TEnregistrement TdmPVCaisse::Enregistrer(const QList<TComptage>& comptages, ::Montant& solde) {
-    dmMain->StartTrans(true);
+    dmMain->StartTrans(m_lecture);
     try {
         solde = SoldeCaisse(true, EtablissementCourant->Id);
         ::Montant total;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectureJournal.h"
 #include "TypeDefs.h"
 #include "UdmTavoModIB.h"
 
@@ -88,6 +89,10 @@ public:
     QList<TValeurActive> ListeValeursActives;
     // Appends the stored values of the session establishment (as stored) after a fresh read.
     void ChargerValeursActives();
+    // The count as the entry dialog shows it, read for the dialog that saves it: the layout's denominations
+    // with the stored counts, and the working copy of the active values loaded afresh. The reading
+    // Enregistrer is checked against.
+    QList<TNumeraire> LireComptage();
     // The rows of the dialog's grid: the item's index in the list, its label and its amount as shown, for
     // every item not deleted.
     QList<QStringList> LignesValeursActives() const;
@@ -95,7 +100,8 @@ public:
     enum class TEnregistrement { Enregistre, Desequilibre };
     // Stores the count and the active values in one journalled transaction when the count's total equals
     // the cash balance, which `solde` receives as read then; Desequilibre otherwise, with nothing written.
-    // A failure is rolled back and raised again, the working copy as it was.
+    // Refused with EConcurrence when another user changed or deleted a stored count or an active value
+    // since the last LireComptage. A failure is rolled back and raised again, the working copy as it was.
     TEnregistrement Enregistrer(const QList<TComptage>& comptages, ::Montant& solde);
 
     void AjouterNumeraire(int numeraireId, int nombre);
@@ -136,6 +142,7 @@ private:
     void ppBandeEnteteYBeforePrint(const TEtatImpression& etat);
     void ppBandeDetailYBeforePrint(const TEtatImpression& etat);
 
+    TLectureJournal m_lecture; // the count and the active values as LireComptage last read them
     QList<TNumeraire> m_numeraires;
     QList<TLigneValeur> m_valeurs;
     QList<TValeurInactive> m_valeursInactives;

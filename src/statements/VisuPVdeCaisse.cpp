@@ -304,7 +304,7 @@ void TfrmVisuPVdeCaisse::initialiser() {
             btEditer->setEnabled(true);
         } else {
             bool compte = false;
-            const QList<TNumeraire> numeraires = m_dm->SelectNumeraires();
+            const QList<TNumeraire> numeraires = m_dm->LireComptage();
             for (qsizetype rang = 0; rang < numeraires.size(); ++rang) {
                 const TNumeraire& numeraire = numeraires.at(rang);
                 // The francs fill their lines by position, the euros by their value.
@@ -321,8 +321,6 @@ void TfrmVisuPVdeCaisse::initialiser() {
                 compte = compte || numeraire.Nombre.has_value();
             }
             CedSoldeCpt->SetValue(m_dm->SoldeCaisse(true, etablissement));
-            m_dm->ListeValeursActives.clear();
-            m_dm->ChargerValeursActives();
             RemplirGrilleValeursActives();
             const bool ecriture = Droit == fmModifyOnly || Droit == fmReadWrite;
             ActionAjouter->setEnabled(ecriture);

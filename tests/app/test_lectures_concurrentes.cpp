@@ -4,8 +4,12 @@
 #include "TestDatabase.h"
 #include "UGlobals.h"
 #include "UdmDevCCPTresorEtFarpi.h"
+#include "UdmEtatDevSoldeCompte.h"
+#include "UdmEtatDevSoldeCompteTitre.h"
 #include "UdmFeuilletSignatures.h"
 #include "UdmMain.h"
+#include "UdmOrdresDePaiement.h"
+#include "UdmPVCaisse.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +83,172 @@ CasEcran OperationsDepot() {
         u"777.7700"_s};
 }
 
+// The agency's development of the balance of 4671 (piece 18), its first line, and both as SQL.
+const QString Developpement4671 =
+    u"(SELECT DEV.DEVELOPPEMENT_ID FROM DEVELOPPEMENTS DEV JOIN COMPTES_CG CCG"
+    " ON CCG.COMPTE_CG_ID = DEV.COMPTE_CG_ID WHERE CCG.ETABLISSEMENT_ID = '0690001A' AND CCG.NUMERO = '4671')"_s;
+const QString PremiereLigne4671 = u"(SELECT MIN(LIGNE_DEVELOPPEMENT_ID) FROM (SELECT * FROM "
+                                  "LIGNES_DEVELOPPEMENTS) L WHERE DEVELOPPEMENT_ID = "_s +
+                                  Developpement4671 + u')';
+
+// A's reading of the development of 4671, as its form reads it when it opens; A's save of it, with the
+// lines and the attached statement as `changer` leaves them.
+TEnregistrement LireDeveloppement4671(
+    const std::function<void(QList<UdmEtatDevSoldeCompte::TOperationDev>&, Montant&)>& changer) {
+    auto dm = std::make_shared<TdmEtatDevSoldeCompte>();
+    dm->ChargerComptes(TdmEtatDevSoldeCompte::Saisie);
+    dm->IndexCourant = dm->IndexCompte(u"4671"_s);
+    auto lignes = std::make_shared<QList<UdmEtatDevSoldeCompte::TOperationDev>>(dm->LireDeveloppement());
+    return [dm, lignes, changer] {
+        Montant etatJointDebit = dm->CompteCourant().EtatJointDebit;
+        changer(*lignes, etatJointDebit);
+        dm->EnregistrerDeveloppement(*lignes, etatJointDebit, dm->CompteCourant().EtatJointCredit);
+    };
+}
+
+// The balance development's lines (piece 18): A changes the label of the first one.
+CasEcran LignesDeveloppement() {
+    return {"balance development lines",
+            u"0690001A"_s,
+            [] {
+                return LireDeveloppement4671(
+                    [](QList<UdmEtatDevSoldeCompte::TOperationDev>& lignes, Montant&) {
+                        lignes[0].Libelle = u"Mme Alpha"_s;
+                        MarquerModifiee(lignes[0]);
+                    });
+            },
+            u"UPDATE LIGNES_DEVELOPPEMENTS SET LIBELLE = 'M. Beta' WHERE LIGNE_DEVELOPPEMENT_ID = "_s +
+                PremiereLigne4671,
+            u"DELETE FROM LIGNES_DEVELOPPEMENTS WHERE LIGNE_DEVELOPPEMENT_ID = "_s + PremiereLigne4671,
+            u"SELECT GROUP_CONCAT(LIBELLE ORDER BY LIGNE_DEVELOPPEMENT_ID SEPARATOR '|')"
+            " FROM LIGNES_DEVELOPPEMENTS WHERE DEVELOPPEMENT_ID = "_s +
+                Developpement4671,
+            u"Mme Alpha"_s};
+}
+
+// The balance development itself (piece 18): A changes the detailed statement attached to the account.
+CasEcran Developpement() {
+    return {"balance development",
+            u"0690001A"_s,
+            [] {
+                return LireDeveloppement4671([](QList<UdmEtatDevSoldeCompte::TOperationDev>&,
+                                                Montant& etatJointDebit) { etatJointDebit = M("777.77"); });
+            },
+            u"UPDATE DEVELOPPEMENTS SET ETAT_JOINT_DEBIT = 4444.44 WHERE DEVELOPPEMENT_ID = "_s +
+                Developpement4671,
+            u"DELETE FROM LIGNES_DEVELOPPEMENTS WHERE DEVELOPPEMENT_ID = "_s + Developpement4671 +
+                u"; DELETE FROM DEVELOPPEMENTS WHERE DEVELOPPEMENT_ID = "_s + Developpement4671,
+            u"SELECT CONCAT(DEV.ETAT_JOINT_DEBIT, ' ', (SELECT COUNT(*) FROM LIGNES_DEVELOPPEMENTS LDE"
+            " WHERE LDE.DEVELOPPEMENT_ID = DEV.DEVELOPPEMENT_ID)) FROM DEVELOPPEMENTS DEV"
+            " JOIN COMPTES_CG CCG ON CCG.COMPTE_CG_ID = DEV.COMPTE_CG_ID"
+            " WHERE CCG.ETABLISSEMENT_ID = '0690001A' AND CCG.NUMERO = '4671'"_s,
+            u"777.7700"_s};
+}
+
+// The tickets of the agency's inactive values of 861 (piece 19): A changes the number of the first line.
+CasEcran TicketsTitres() {
+    const QString developpement =
+        u"(SELECT DTI.DEVELOPPEMENT_TITRE_ID FROM DEVELOPPEMENTS_TITRES DTI JOIN COMPTES_CG CCG"
+        " ON CCG.COMPTE_CG_ID = DTI.COMPTE_CG_ID WHERE CCG.ETABLISSEMENT_ID = '0690001A' AND CCG.NUMERO = '861')"_s;
+    const QString premiere = u"(SELECT MIN(LIGNE_DEVELOPPEMENT_TITRE_ID) FROM (SELECT * FROM "
+                             "LIGNES_DEVELOPPEMENTS_TITRES) L WHERE DEVELOPPEMENT_TITRE_ID = "_s +
+                             developpement + u')';
+    return {"inactive-value tickets",
+            u"0690001A"_s,
+            [] {
+                auto dm = std::make_shared<TdmEtatDevSoldeCompteTitre>();
+                dm->ChargerGrille(u"0690001A"_s, u"saisie"_s);
+                dm->IdCourant = dm->Liste().first().Id;
+                auto tickets = std::make_shared<QList<UdmEtatDevSoldeCompteTitre::TOperationDevTitre>>(
+                    dm->LireTickets());
+                return [dm, tickets] {
+                    (*tickets)[0].Nombre = 777;
+                    MarquerModifiee((*tickets)[0]);
+                    dm->EnregistrerDeveloppement(*tickets);
+                };
+            },
+            u"UPDATE LIGNES_DEVELOPPEMENTS_TITRES SET NOMBRE = 4444 WHERE LIGNE_DEVELOPPEMENT_TITRE_ID = "_s +
+                premiere,
+            u"DELETE FROM LIGNES_DEVELOPPEMENTS_TITRES WHERE LIGNE_DEVELOPPEMENT_TITRE_ID = "_s + premiere,
+            u"SELECT GROUP_CONCAT(NOMBRE ORDER BY LIGNE_DEVELOPPEMENT_TITRE_ID SEPARATOR ' ')"
+            " FROM LIGNES_DEVELOPPEMENTS_TITRES WHERE DEVELOPPEMENT_TITRE_ID = "_s +
+                developpement,
+            u"777"_s};
+}
+
+// A's reading of the agency's cash count (piece 15), as its dialog reads it; A's save of the count as read
+// with the label of the first active value changed.
+TEnregistrement LireCaisse() {
+    auto dm = std::make_shared<TdmPVCaisse>();
+    const QList<TNumeraire> numeraires = dm->LireComptage();
+    return [dm, numeraires] {
+        QList<TComptage> comptages;
+        for (const TNumeraire& numeraire : numeraires)
+            comptages << TComptage{numeraire.Id, numeraire.Nombre.has_value(), numeraire.Nombre.value_or(0),
+                                   numeraire.ValeurUnitaire};
+        dm->ListeValeursActives[0].SetLibelle(u"Mme Alpha"_s);
+        Montant solde;
+        EXPECT_EQ(dm->Enregistrer(comptages, solde), TdmPVCaisse::TEnregistrement::Enregistre);
+    };
+}
+
+const QString ValeursActivesAgence = u"(SELECT GROUP_CONCAT(LIBELLE ORDER BY VALEUR_ACTIVE_ID SEPARATOR '|')"
+                                     " FROM VALEURS_ACTIVES WHERE ETABLISSEMENT_ID = '0690001A')"_s;
+
+// The cash count's active values (piece 15).
+CasEcran ValeursActives() {
+    const QString premiere = u"(SELECT MIN(VALEUR_ACTIVE_ID) FROM (SELECT * FROM VALEURS_ACTIVES) V"
+                             " WHERE ETABLISSEMENT_ID = '0690001A')"_s;
+    return {"cash count's active values",
+            u"0690001A"_s,
+            LireCaisse,
+            u"UPDATE VALEURS_ACTIVES SET LIBELLE = 'M. Beta' WHERE VALEUR_ACTIVE_ID = "_s + premiere,
+            u"DELETE FROM VALEURS_ACTIVES WHERE VALEUR_ACTIVE_ID = "_s + premiere,
+            u"SELECT "_s + ValeursActivesAgence,
+            u"Mme Alpha"_s};
+}
+
+// The cash count itself (piece 15): B changes or deletes the count of a denomination that A writes back.
+CasEcran ComptageCaisse() {
+    const QString premier = u"ETABLISSEMENT_ID = '0690001A' AND NUMERAIRE_ID = (SELECT MIN(NUMERAIRE_ID)"
+                            " FROM (SELECT * FROM PVCAISSE) P WHERE ETABLISSEMENT_ID = '0690001A')"_s;
+    return {"cash count",
+            u"0690001A"_s,
+            LireCaisse,
+            u"UPDATE PVCAISSE SET NOMBRE = NOMBRE + 1 WHERE "_s + premier,
+            u"DELETE FROM PVCAISSE WHERE "_s + premier,
+            u"SELECT CONCAT((SELECT GROUP_CONCAT(NOMBRE ORDER BY NUMERAIRE_ID) FROM PVCAISSE"
+            " WHERE ETABLISSEMENT_ID = '0690001A'), ' ', "_s +
+                ValeursActivesAgence + u')',
+            u"Mme Alpha"_s};
+}
+
+// The number of attachments of a manual payment of the payment orders. A payment deleted meanwhile is
+// refused with a message of its own (the payment orders' tests).
+CasEcran PiecesJointesPaiement() {
+    const QString premier = u"(SELECT MIN(PAIEMENT_ID) FROM (SELECT PM.PAIEMENT_ID FROM PAIEMENTS_MANUELS PM"
+                            " JOIN PAIEMENTS P ON P.PAIEMENT_ID = PM.PAIEMENT_ID"
+                            " WHERE P.ETABLISSEMENT_ID = '0690001A') M)"_s;
+    return {"payment order's attachments",
+            u"0690001A"_s,
+            [premier] {
+                QSqlQuery requete(dmMain->MyConnection());
+                EXPECT_TRUE(requete.exec(u"SELECT "_s + premier) && requete.next());
+                const int paiement = requete.value(0).toInt();
+                auto dm = std::make_shared<TdmOrdresDePaiement>();
+                dm->DefinirRequeteEcranDetail(paiement);
+                return [dm, paiement] { dm->EnregistrerNbPiecesJointes(paiement, 77); };
+            },
+            u"UPDATE PAIEMENTS_MANUELS SET NB_PIECES = 44 WHERE PAIEMENT_ID = "_s + premier,
+            QString(),
+            u"SELECT NB_PIECES FROM PAIEMENTS_MANUELS WHERE PAIEMENT_ID = "_s + premier,
+            u"77"_s};
+}
+
 // Every screen that saves what it showed.
-const std::function<CasEcran()> Ecrans[] = {Signatures, OperationsDepot};
+const std::function<CasEcran()> Ecrans[] = {Signatures,     OperationsDepot,      LignesDeveloppement,
+                                            Developpement,  TicketsTitres,        ValeursActives,
+                                            ComptageCaisse, PiecesJointesPaiement};
 
 class LecturesConcurrentes : public TestAvecBase {
 protected:

@@ -73,19 +73,19 @@ TEST_F(DeveloppementsDemo, LeBudgetAnnexeAvantEtApres) {
     EXPECT_FALSE(TEtatMenus::DeveloppementsComplets());
 
     module.ChargerComptes(TdmEtatDevSoldeCompte::Saisie);
-    const int i4671 = module.IndexCompte(u"4671"_s);
-    QList<TOperationDev> lignes = module.ChargerOperations(module.Comptes.at(i4671).DeveloppementId);
+    module.IndexCourant = module.IndexCompte(u"4671"_s);
+    QList<TOperationDev> lignes = module.LireDeveloppement();
     lignes.last().Debit += Montant::depuisDixMilliemes(100);
     MarquerModifiee(lignes.last());
+    module.EnregistrerDeveloppement(lignes, Montant(), Montant());
+    module.IndexCourant = module.IndexCompte(u"4672"_s);
+    EXPECT_TRUE(module.LireDeveloppement().isEmpty());
     QList<TOperationDev> nouvelles = {
         {-1, 2016, u"Avance du GIP à reverser"_s, {}, M("1500"), -1, elNouvelle}};
-    dmMain->StartTrans(true);
-    module.EnregistrerDeveloppement(lignes, i4671, Montant(), Montant());
-    module.EnregistrerDeveloppement(nouvelles, module.IndexCompte(u"4672"_s), Montant(), Montant());
-    dmMain->CommitTrans();
+    module.EnregistrerDeveloppement(nouvelles, Montant(), Montant());
     titres.ChargerGrille(u"0690004D"_s, u"saisie"_s);
     titres.IdCourant = titres.Liste().first().Id;
-    QList<TOperationDevTitre> tickets = titres.ChargerTickets();
+    QList<TOperationDevTitre> tickets = titres.LireTickets();
     tickets.first().Nombre = 150;
     MarquerModifiee(tickets.first());
     titres.EnregistrerDeveloppement(tickets);

@@ -96,19 +96,19 @@ TEST_F(DeveloppementsSoldes, LaCoherenceAuCentimeEtLesDeuxPages) {
                   .toStdString());
 }
 
-// Saving in the caller's transaction: a new account's development with its operations (a number left
-// out is NULL), then a change, a deletion and an addition on a saved one; each save makes the
+// Saving what the form read, in a transaction of its own: a new account's development with its operations (a
+// number left out is NULL), then a change, a deletion and an addition on a saved one; each save makes the
 // development unprinted and the piece with it. A grouped account's development belongs to its reference
 // account.
 TEST_F(DeveloppementsSoldes, LEnregistrementSuitLEtatDesLignes) {
     TdmEtatDevSoldeCompte module;
     ASSERT_TRUE(module.ChargerComptes(TdmEtatDevSoldeCompte::Saisie));
     const int i4686 = module.IndexCompte(u"4686"_s);
+    module.IndexCourant = i4686;
+    EXPECT_TRUE(module.LireDeveloppement().isEmpty());
     QList<TOperationDev> lignes = {{-1, 2016, u"Charges de décembre"_s, {}, M("50"), 12, elNouvelle},
                                    {-1, 2015, u"Reliquat"_s, {}, M("30"), -1, elNouvelle}};
-    dmMain->StartTrans(true);
-    const int id = module.EnregistrerDeveloppement(lignes, i4686, Montant(), Montant());
-    dmMain->CommitTrans();
+    const int id = module.EnregistrerDeveloppement(lignes, Montant(), Montant());
     ASSERT_GT(id, 0);
     EXPECT_EQ(d.Edite(id), u"N"_s);
     EXPECT_EQ(
@@ -133,16 +133,15 @@ TEST_F(DeveloppementsSoldes, LEnregistrementSuitLEtatDesLignes) {
 
     // The grouped account's printed development: one operation changed, one deleted, one added.
     d.MarquerPiece("18", true);
-    QList<TOperationDev> groupe = module.ChargerOperations(devClients);
+    module.IndexCourant = 0;
+    QList<TOperationDev> groupe = module.LireDeveloppement();
     ASSERT_EQ(groupe.size(), 2);
     groupe[0].Debit = M("100");
     MarquerModifiee(groupe[0]);
     groupe[1].Etat = elSupprimee;
     groupe << TOperationDev{-1, 2016, u"Nouvelle"_s, M("200"), {}, -1, elNouvelle};
     groupe << TOperationDev{-1, 2016, u"Ajoutée puis supprimée"_s, M("9"), {}, -1, elSupprimee};
-    dmMain->StartTrans(true);
-    EXPECT_EQ(module.EnregistrerDeveloppement(groupe, 0, M("12.5"), Montant()), devClients);
-    dmMain->CommitTrans();
+    EXPECT_EQ(module.EnregistrerDeveloppement(groupe, M("12.5"), Montant()), devClients);
     EXPECT_EQ(groupe.size(), 2); // the deleted rows are gone
     EXPECT_EQ(d.PieceEditee("18"), u"N"_s);
     EXPECT_EQ(d.f.Valeur(u"SELECT CONCAT(IFNULL(COMPTE_CG_ID, 'NULL'), '|', COMPTE_REFERENCE_ID, '|',"
@@ -155,6 +154,31 @@ TEST_F(DeveloppementsSoldes, LEnregistrementSuitLEtatDesLignes) {
         operations << ligne.Libelle + u' ' + ligne.Debit.versTexte(2);
     // Same year, no number: by identifier (the server's identifiers are below the fixture's).
     EXPECT_EQ(operations.join(u", ").toStdString(), "Nouvelle 200.00, Usagers 100.00");
+}
+
+// The form reads its development again when it opens: what another user saved or deleted since the list
+// was read is what it shows, and its save goes through (a deleted development is made again).
+TEST_F(DeveloppementsSoldes, LeFormulaireRelitLeDeveloppement) {
+    TdmEtatDevSoldeCompte module;
+    ASSERT_TRUE(module.ChargerComptes(TdmEtatDevSoldeCompte::Saisie));
+    module.IndexCourant = module.IndexCompte(u"4411"_s);
+    d.f.Executer(u"UPDATE DEVELOPPEMENTS SET ETAT_JOINT_DEBIT = 600 WHERE DEVELOPPEMENT_ID = :ID"_s,
+                 {{u"ID"_s, dev4411}});
+    QList<TOperationDev> lignes = module.LireDeveloppement();
+    EXPECT_EQ(module.CompteCourant().EtatJointDebit, M("600"));
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_EQ(module.EnregistrerDeveloppement(lignes, M("600"), Montant()), dev4411);
+
+    module.IndexCourant = module.IndexCompte(u"4672"_s);
+    d.f.Executer(u"DELETE FROM LIGNES_DEVELOPPEMENTS WHERE DEVELOPPEMENT_ID = :ID"_s, {{u"ID"_s, dev4672}});
+    d.f.Executer(u"DELETE FROM DEVELOPPEMENTS WHERE DEVELOPPEMENT_ID = :ID"_s, {{u"ID"_s, dev4672}});
+    EXPECT_TRUE(module.LireDeveloppement().isEmpty());
+    EXPECT_EQ(module.CompteCourant().DeveloppementId, 0);
+    QList<TOperationDev> nouvelles = {{-1, 2016, u"Reste dû"_s, {}, M("249.99"), -1, elNouvelle}};
+    const int id = module.EnregistrerDeveloppement(nouvelles, Montant(), Montant());
+    EXPECT_NE(id, dev4672);
+    EXPECT_EQ(d.Nombre(u"SELECT COUNT(*) FROM LIGNES_DEVELOPPEMENTS WHERE DEVELOPPEMENT_ID = %1"_s.arg(id)),
+              1);
 }
 
 // The number of the previous year's account of a reference account, when the plan names one.

@@ -274,7 +274,8 @@ TEST_F(EcransPiece19, AnnulerNEcritRienEtUnCompteSoldeNeSeDeveloppePlus) {
             form.Lignes().append({-1, u"Série E"_s, 5, M("1"), M("5"), elNouvelle});
             form.initialiserGrille();
             EXPECT_EQ(form.edTotalSaisi->text(), u"25.00"_s);
-            EXPECT_TRUE(dmMain->EnTransaction());
+            // The form holds no transaction between its reading and its save.
+            EXPECT_FALSE(dmMain->EnTransaction());
             form.btAnnuler->click();
         });
     EXPECT_FALSE(dmMain->EnTransaction());
