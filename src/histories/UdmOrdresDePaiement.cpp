@@ -1,4 +1,5 @@
 #include "UdmOrdresDePaiement.h"
+#include "AnnulationSurEchec.h"
 
 #include "Exceptions.h"
 #include "ModeleModule.h"
@@ -99,12 +100,7 @@ void TdmOrdresDePaiement::EnregistrerNbPiecesJointes(int paiement, int nombre) {
         dmMain->CommitTrans();
     } catch (...) {
         // A refused commit leaves the transaction open: nothing of it is kept.
-        try {
-            if (dmMain->EnTransaction())
-                dmMain->RollbackTrans();
-        } catch (const std::exception&) {
-            // The failure that stopped the save is the one to report.
-        }
+        AnnulerTransactionOuverte();
         throw;
     }
 }
