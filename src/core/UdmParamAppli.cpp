@@ -7,6 +7,11 @@
 
 TdmParamAppli::TdmParamAppli(QObject* owner) : TdmTavoModIB(owner) {}
 
+void TdmParamAppli::LireUtilisateur() {
+    m_lecture.Ouvrir();
+    m_lecture.Noter(QStringLiteral("UTILISATEURS"), {UtilisateurCourant->Id()});
+}
+
 bool TdmParamAppli::MotPasseReconnu(const QString& motPasse) {
     try {
         return TdmModeleModule::ExisteDonnees(
@@ -42,6 +47,25 @@ void TdmParamAppli::MajMotPasse(const QString& nouveau) {
                 QStringLiteral("TESMO : impossible de modifier le mot de passe"),
                 QStringLiteral("erreur %1 TfrmParamAppli.MajMotPasse").arg(numero));
         throw EMyError(numero, QStringLiteral("Le mot de passe n'a pas pu être enregistré."));
+    }
+}
+
+void TdmParamAppli::EnregistrerMotPasse(const QString& nouveau) {
+    // Only the password is written: without one, nothing to save and nothing to refuse.
+    if (nouveau.trimmed().isEmpty())
+        return;
+    dmMain->StartTrans(m_lecture);
+    try {
+        MajMotPasse(nouveau);
+        dmMain->CommitTrans();
+    } catch (...) {
+        // The failure that stopped the save is the one to report, not a rollback's own.
+        try {
+            if (dmMain->EnTransaction())
+                dmMain->RollbackTrans();
+        } catch (const std::exception&) {
+        }
+        throw;
     }
 }
 
