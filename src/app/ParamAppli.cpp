@@ -172,6 +172,7 @@ void TfrmParamAppli::initialiser() {
         CedDateJour->setText(Francais().toString(THorloge::Aujourdhui(), QStringLiteral("dddd d MMMM yyyy")));
         dtpDateSaisie->setMaximumDateTime(THorloge::Maintenant());
         dtpDateSaisie->setDate(DateTravail);
+        m_dm->LireUtilisateur();
         CedNom->setText(UtilisateurCourant->Nom());
         OuvrirNouveauMotPasse(false);
         pcParamAppliChange();
@@ -258,16 +259,13 @@ bool TfrmParamAppli::Valider() {
 void TfrmParamAppli::modifier() {
     m_enregistre = false;
     try {
-        dmMain->StartTrans();
-        m_dm->MajMotPasse(CedNewMotPasse->text());
-        dmMain->CommitTrans();
+        m_dm->EnregistrerMotPasse(CedNewMotPasse->text());
         AppliquerDateTravail();
         if (!CedNewMotPasse->text().trimmed().isEmpty())
             UtilisateurCourant->SetMotDePasse(CedNewMotPasse->text());
         m_enregistre = true;
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, QStringLiteral("TfrmParamAppli.modifier"), 486);
-        dmMain->RollbackTrans();
     }
 }
 

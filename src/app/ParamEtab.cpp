@@ -95,7 +95,7 @@ void TfrmParamEtab::initialiser() {
         CedEtablissement->setText(EtablissementCourant->Id + QStringLiteral(" - ") +
                                   EtablissementCourant->Patronyme);
         edSiret->setInputMask(MasqueSiret);
-        edSiret->setText(EtablissementCourant->Siret);
+        edSiret->setText(m_dm->Siret());
         const TParametresOrdanel valeurs = m_dm->ValeursEcran();
         dtpJustifInventaire->setDate(valeurs.DateInventaire);
         dtpDevCpteTitre->setDate(valeurs.DateDevCpteTitre);
@@ -199,7 +199,6 @@ void TfrmParamEtab::modifier() {
         m_enregistre = true;
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, QStringLiteral("TfrmParamEtab.modifier"), 486);
-        dmMain->RollbackTrans();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "UdmParamAppli.h"
+#include "AnnulationSurEchec.h"
 
 #include "ServerLog.h"
 #include "TypeDefs.h"
@@ -6,6 +7,11 @@
 #include "UdmMain.h"
 
 TdmParamAppli::TdmParamAppli(QObject* owner) : TdmTavoModIB(owner) {}
+
+void TdmParamAppli::LireUtilisateur() {
+    m_lecture.Ouvrir();
+    m_lecture.Noter(QStringLiteral("UTILISATEURS"), {UtilisateurCourant->Id()});
+}
 
 bool TdmParamAppli::MotPasseReconnu(const QString& motPasse) {
     try {
@@ -42,6 +48,20 @@ void TdmParamAppli::MajMotPasse(const QString& nouveau) {
                 QStringLiteral("TESMO : impossible de modifier le mot de passe"),
                 QStringLiteral("erreur %1 TfrmParamAppli.MajMotPasse").arg(numero));
         throw EMyError(numero, QStringLiteral("Le mot de passe n'a pas pu être enregistré."));
+    }
+}
+
+void TdmParamAppli::EnregistrerMotPasse(const QString& nouveau) {
+    // Only the password is written: without one, nothing to save and nothing to refuse.
+    if (nouveau.trimmed().isEmpty())
+        return;
+    dmMain->StartTrans(m_lecture);
+    try {
+        MajMotPasse(nouveau);
+        dmMain->CommitTrans();
+    } catch (...) {
+        AnnulerTransactionOuverte();
+        throw;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "UdmParamEtab.h"
+#include "AnnulationSurEchec.h"
 
 #include "Exceptions.h"
 #include "MessageKelm.h"
@@ -27,18 +28,28 @@ QVariant DateSql(const QDate& date) {
 TdmParamEtab::TdmParamEtab(QObject* owner) : TdmTavoModIB(owner) {}
 
 bool TdmParamEtab::ChargerDonnees() {
+    m_lecture.Ouvrir();
     dmMain->StartTrans();
     dmMain->RollbackTrans();
     m_charges.reset();
+    // The SIRET as stored now, not as the session read it when it entered the establishment; the
+    // establishment's row also gives the nomination date the Ordanel lacks.
+    m_lecture.Noter(QStringLiteral("ETABLISSEMENTS"), {EtablissementSession()});
     QSqlQuery requete;
     AffecterConnexion(requete, true);
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral("SELECT SIRET FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+        {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}});
+    m_siret = TdmModeleModule::Suivant(requete) ? requete.value(0).toString().trimmed() : QString();
     TdmModeleModule::Executer(requete,
                               QStringLiteral("SELECT DATE_INVENTAIRE, DATE_DEV_CPT_TITRES, CAUTIONNEMENT,"
-                                             " LOGEMENTS_OCCUPES, DATE_NOMINATION_COMPTABLE FROM ORDANELS"
-                                             " WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+                                             " LOGEMENTS_OCCUPES, DATE_NOMINATION_COMPTABLE, ORDANEL_ID"
+                                             " FROM ORDANELS WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
                               {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementSession()}});
     if (!TdmModeleModule::Suivant(requete))
         return false;
+    m_lecture.Noter(QStringLiteral("ORDANELS"), {requete.value(5)});
     TParametresOrdanel charges;
     charges.DateInventaire = requete.value(0).toDate();
     charges.DateDevCpteTitre = requete.value(1).toDate();
@@ -92,26 +103,31 @@ QDate TdmParamEtab::DateNominationComptable() {
 void TdmParamEtab::Enregistrer(const TParametresOrdanel& valeurs, const QString& siret) {
     const TParametresOrdanel avant = m_charges.value_or(TParametresOrdanel());
     const int ordanel = EtablissementCourant->Ordanel.Id();
-    dmMain->StartTrans();
-    if (valeurs.DateInventaire != avant.DateInventaire)
-        MarquerPieceEditee(false, ordanel, IdPieceTavo(QStringLiteral("11")));
-    if (valeurs.DateDevCpteTitre != avant.DateDevCpteTitre)
-        MarquerPieceEditee(false, ordanel, IdPieceTavo(QStringLiteral("19")));
-    if (valeurs.Cautionnement != avant.Cautionnement)
-        MarquerPieceEditee(false, ordanel, IdPieceTavo(QStringLiteral("24")));
-    if (valeurs.LogementsOccupes != avant.LogementsOccupes) {
-        MarquerPieceEditee(false, ordanel, IdPieceTavo(QStringLiteral("20")));
-        SupprimerLogements(valeurs.LogementsOccupes);
+    dmMain->StartTrans(m_lecture);
+    try {
+        if (valeurs.DateInventaire != avant.DateInventaire)
+            MarquerPieceEditee(false, ordanel, IdPieceTavo(QStringLiteral("11")));
+        if (valeurs.DateDevCpteTitre != avant.DateDevCpteTitre)
+            MarquerPieceEditee(false, ordanel, IdPieceTavo(QStringLiteral("19")));
+        if (valeurs.Cautionnement != avant.Cautionnement)
+            MarquerPieceEditee(false, ordanel, IdPieceTavo(QStringLiteral("24")));
+        if (valeurs.LogementsOccupes != avant.LogementsOccupes) {
+            MarquerPieceEditee(false, ordanel, IdPieceTavo(QStringLiteral("20")));
+            SupprimerLogements(valeurs.LogementsOccupes);
+        }
+        if (siret != m_siret || valeurs.DateNominationComptable != avant.DateNominationComptable)
+            MajRemonteeFaite(ordanel, false);
+        MajDonnees(valeurs);
+        MajSiret(siret);
+        dmMain->CommitTrans();
+    } catch (...) {
+        AnnulerTransactionOuverte();
+        throw;
     }
-    if (siret != EtablissementCourant->Siret.trimmed() ||
-        valeurs.DateNominationComptable != avant.DateNominationComptable)
-        MajRemonteeFaite(ordanel, false);
-    MajDonnees(valeurs);
-    MajSiret(siret);
-    dmMain->CommitTrans();
     EtablissementCourant->Ordanel.SetDateInventaire(valeurs.DateInventaire);
     EtablissementCourant->SetSiret(siret);
     m_charges = valeurs;
+    m_siret = siret.trimmed();
     TransfertToEtabNplus1(valeurs.DateNominationComptable);
 }
 

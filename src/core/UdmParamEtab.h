@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectureJournal.h"
 #include "Montant.h"
 #include "UdmTavoModIB.h"
 
@@ -29,11 +30,14 @@ public:
     explicit TdmParamEtab(QObject* owner = nullptr);
 
     // Reads the session establishment's values, after a transaction reset so that the read sees what other
-    // users committed; false when the establishment has no ORDANELS row.
+    // users committed; false when the establishment has no ORDANELS row. The reading Enregistrer is
+    // checked against.
     bool ChargerDonnees();
     // What ChargerDonnees read (NULL amounts and counts read 0); nothing before it or without a row. Saving
     // compares the new values with these.
     const std::optional<TParametresOrdanel>& Charges() const { return m_charges; }
+    // The establishment's SIRET as ChargerDonnees read it (whether or not there is an Ordanel).
+    const QString& Siret() const { return m_siret; }
 
     // The values the screen starts from: what was read, a missing date of the inventory or of the
     // development being 31 December of the year, a missing nomination date the establishment's own
@@ -45,9 +49,10 @@ public:
     // The whole save, in one journalled transaction: the printed marks of the documents whose values
     // change, the lodgings beyond a lowered count, the upload to redo when the SIRET or the nomination date
     // changes, the ORDANELS values and the SIRET; after the commit, the session's inventory date and SIRET,
-    // then the copy of the nomination date into the next year's database. A failure before the commit
-    // raises, with the transaction left for the caller to roll back: nothing is saved and the session is
-    // unchanged. `siret` is the number's digits.
+    // then the copy of the nomination date into the next year's database. Refused with EConcurrence when
+    // another user changed the Ordanel or the establishment since ChargerDonnees. A failure before the
+    // commit is rolled back and raised: nothing is saved and the session is unchanged. `siret` is the
+    // number's digits.
     void Enregistrer(const TParametresOrdanel& valeurs, const QString& siret);
 
     // ORDANELS of the session establishment; raises when the establishment has no row.
@@ -65,4 +70,6 @@ private:
     void DoMajDateNomenEtab(TConnexionAnneeSuivante& connexion, const QDate& date);
 
     std::optional<TParametresOrdanel> m_charges;
+    QString m_siret;
+    TLectureJournal m_lecture; // the Ordanel and the establishment as ChargerDonnees last read them
 };

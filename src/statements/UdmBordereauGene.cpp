@@ -50,6 +50,16 @@ TdmBordereauGene::TdmBordereauGene(QObject* owner)
 TdmBordereauGene::~TdmBordereauGene() = default;
 
 TListeBordereau* TdmBordereauGene::RemplirGrille() {
+    m_lecture.Ouvrir();
+    ChargerGrille();
+    for (int ligne = 0; ligne < qrGrilleVisu->rowCount(); ++ligne)
+        m_lecture.Noter(
+            QStringLiteral("EDITES_PIECES"),
+            {EtablissementCourant->Ordanel.Id(), qrGrilleVisu->index(ligne, TListeBordereau::ColId).data()});
+    return qrGrilleVisu;
+}
+
+void TdmBordereauGene::ChargerGrille() {
     LectureFraiche();
     QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
     QString sql = QStringLiteral(
@@ -65,11 +75,10 @@ TListeBordereau* TdmBordereauGene::RemplirGrille() {
     qrGrilleVisu->setQuery(std::move(requete));
     while (qrGrilleVisu->canFetchMore())
         qrGrilleVisu->fetchMore();
-    return qrGrilleVisu;
 }
 
 void TdmBordereauGene::MajNbPJ(int pieceId, int nombre) {
-    dmMain->StartTrans(true);
+    dmMain->StartTrans(m_lecture);
     try {
         TdmModeleModule::ExecuterSQL(
             QStringLiteral("UPDATE EDITES_PIECES SET NB_PJ = :NB_PJ"
@@ -344,7 +353,7 @@ int TdmBordereauGene::PiecesOrdresPaiement() const {
 void TdmBordereauGene::Initialiser(int destinataire, bool preparer) {
     // The document prints what is stored now, also when the list window has been open a while; the fresh
     // read of the list serves the counts that follow, each a statement outside any transaction.
-    RemplirGrille();
+    ChargerGrille();
     ChargerDocuments();
     m_juge = destinataire != 0;
     m_depenses.clear();

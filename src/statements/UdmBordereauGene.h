@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectureJournal.h"
 #include "UdmTavoModIB.h"
 
 #include <QSqlQueryModel>
@@ -62,10 +63,12 @@ public:
     // The sections of the document.
     enum TSection { Couverture, Liste, Depenses, Recettes, OrdresPaiement, Recapitulatif };
 
-    // The list of documents (after a fresh read); the grid of the list window shows it.
+    // The list of documents (after a fresh read) that the grid of the list window shows: the reading MajNbPJ
+    // is checked against.
     TListeBordereau* RemplirGrille();
     TListeBordereau* Grille() const { return qrGrilleVisu; }
-    // The attachment count of a document, saved in a journalled transaction of its own; a failure rolls
+    // The attachment count of a document, saved in a journalled transaction of its own; refused with
+    // EConcurrence when another user changed a document of the list since RemplirGrille. A failure rolls
     // back and is raised.
     void MajNbPJ(int pieceId, int nombre);
     // Builds the document for the copy (0 the control authorities, 1 the judge of the accounts). Unless
@@ -95,6 +98,8 @@ public:
     int PiecesOrdresPaiement() const;
 
 private:
+    // The list of documents, read again.
+    void ChargerGrille();
     void ChargerDocuments();
     void ChargerServices(const QString& utilisation, std::vector<TDonneesReport>& lignes);
     void CompterDepenses();
@@ -114,6 +119,7 @@ private:
     void LierSections();
 
     TListeBordereau* qrGrilleVisu;
+    TLectureJournal m_lecture; // the list as RemplirGrille last read it
     bool m_juge = false;
     TSection m_section = Couverture;
     Longueur m_topTitre = 0;

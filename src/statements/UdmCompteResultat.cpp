@@ -133,6 +133,7 @@ Montant TListeRappels::MontantLigne(int ligne) const {
 }
 
 TListeRappels* TdmCompteResultat::OuvrirRappels() {
+    m_lecture.Ouvrir();
     QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
     TdmModeleModule::Executer(
         requete,
@@ -156,6 +157,10 @@ TListeRappels* TdmCompteResultat::OuvrirRappels() {
     // Every row at once: the list is short, and the dialog walks it to its end.
     while (qrGrilleVisu->canFetchMore())
         qrGrilleVisu->fetchMore();
+    for (int ligne = 0; ligne < qrGrilleVisu->rowCount(); ++ligne)
+        m_lecture.Noter(
+            QStringLiteral("RAPPELS_RESULTATS"),
+            {EtablissementCourant->Id, qrGrilleVisu->index(ligne, TListeRappels::ColType).data()});
     return qrGrilleVisu;
 }
 
@@ -176,11 +181,18 @@ void TdmCompteResultat::CreerRappelsManquants() {
 }
 
 void TdmCompteResultat::MajRappel(const TResultat& resultat) {
-    TdmModeleModule::ExecuterSQL(
-        QStringLiteral(
-            "UPDATE RAPPELS_RESULTATS SET MONTANT = :MONTANT"
-            " WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND TYPE_RESULTAT_ID = :TYPE_RESULTAT_ID"),
-        {{QStringLiteral(":MONTANT"), resultat.Montant.versSql()},
-         {QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id},
-         {QStringLiteral(":TYPE_RESULTAT_ID"), resultat.TypeResultatId}});
+    dmMain->StartTrans(m_lecture);
+    try {
+        TdmModeleModule::ExecuterSQL(
+            QStringLiteral(
+                "UPDATE RAPPELS_RESULTATS SET MONTANT = :MONTANT"
+                " WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID AND TYPE_RESULTAT_ID = :TYPE_RESULTAT_ID"),
+            {{QStringLiteral(":MONTANT"), resultat.Montant.versSql()},
+             {QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id},
+             {QStringLiteral(":TYPE_RESULTAT_ID"), resultat.TypeResultatId}});
+        dmMain->CommitTrans();
+    } catch (...) {
+        AnnulerTransactionOuverte();
+        throw;
+    }
 }

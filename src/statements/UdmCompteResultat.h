@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectureJournal.h"
 #include "UdmTavoModIB.h"
 
 #include <QHash>
@@ -91,13 +92,15 @@ public:
 
     // ---- The previous year's amounts
 
-    // The list of the previous year's amounts, reloaded.
+    // The list of the previous year's amounts, reloaded: the reading MajRappel is checked against.
     TListeRappels* OuvrirRappels();
     TListeRappels* Rappels() const { return qrGrilleVisu; }
     // A row at 0 for every type computed from accounts that has none, after a fresh read; each
     // insertion stands by itself (no transaction of the session's).
     void CreerRappelsManquants();
-    // The previous year's amount of a type, saved at once.
+    // The previous year's amount of a type, saved at once in a journalled transaction of its own; refused
+    // with EConcurrence when another user changed or deleted a row of the list since OuvrirRappels. A
+    // failure is rolled back and raised.
     void MajRappel(const TResultat& resultat);
 
 private:
@@ -120,6 +123,7 @@ private:
     void ppBandeEnteteYBeforePrint(const TEtatImpression& etat);
 
     TListeRappels* qrGrilleVisu;
+    TLectureJournal m_lecture; // the list as OuvrirRappels last read it
 
     QList<TDonneesReportCptRes> m_lignes;
     UdmCompteResultat::TModeSolde m_mode = UdmCompteResultat::TModeSolde::RG1;

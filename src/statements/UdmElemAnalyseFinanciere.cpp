@@ -164,10 +164,18 @@ TAnneesAnterieures TdmElemAnalyseFinanciere::LireElements(bool& trouve) {
 }
 
 TAnneesAnterieures TdmElemAnalyseFinanciere::OuvrirElements(bool& trouve) {
+    m_lecture.Ouvrir();
     // What other users committed counts.
     dmMain->StartTrans(true);
     dmMain->RollbackTrans();
-    return LireElements(trouve);
+    const TAnneesAnterieures valeurs = LireElements(trouve);
+    // Every value shown is saved, a missing row inserted: another user's row written meanwhile, even one
+    // that did not exist when read, refuses the save.
+    for (int k = 1; k <= 4; ++k)
+        for (const QString& code : Codes)
+            m_lecture.Noter(QStringLiteral("ELEMENTS_FINANCIERS"),
+                            {EtablissementCourant->Id, AnneeExercice - k, code});
+    return valeurs;
 }
 
 void TdmElemAnalyseFinanciere::EnregistrerAnneeN() {
@@ -178,7 +186,7 @@ void TdmElemAnalyseFinanciere::EnregistrerAnneeN() {
 }
 
 void TdmElemAnalyseFinanciere::EnregistrerElements(const TAnneesAnterieures& valeurs) {
-    dmMain->StartTrans(true);
+    dmMain->StartTrans(m_lecture);
     try {
         for (int k = 1; k <= 4; ++k) {
             for (int code = 0; code < NbCodes; ++code) {

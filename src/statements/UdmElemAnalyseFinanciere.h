@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectureJournal.h"
 #include "UdmTavoModIB.h"
 
 #include <QString>
@@ -71,10 +72,12 @@ public:
 
     // ---- The entry dialog's values
 
-    // Years N-1 to N-4 as stored, after a fresh read; `trouve` tells whether some row exists.
+    // Years N-1 to N-4 as stored, after a fresh read; `trouve` tells whether some row exists. The reading
+    // EnregistrerElements is checked against.
     UdmElemAnalyseFinanciere::TAnneesAnterieures OuvrirElements(bool& trouve);
-    // Stores the twenty values in one journalled transaction; on failure it is rolled back and the error
-    // raised again, the stored values as they were.
+    // Stores the twenty values in one journalled transaction, refused with EConcurrence when another user
+    // wrote or deleted one of them since the last OuvrirElements; on failure it is rolled back and the
+    // error raised again, the stored values as they were.
     void EnregistrerElements(const UdmElemAnalyseFinanciere::TAnneesAnterieures& valeurs);
     // The value of (year, code) of the session establishment: updated when `existe`, inserted otherwise.
     void EnregistrerElement(int annee, const QString& code, bool existe, const Montant& valeur);
@@ -91,6 +94,7 @@ private:
     void ConstruireRapport();
     void ppBandeEnteteYBeforePrint(const TEtatImpression& etat);
 
+    TLectureJournal m_lecture; // years N-1 to N-4 as OuvrirElements last read them
     UdmElemAnalyseFinanciere::TValeursAnnee m_anneeN;
     std::array<UdmElemAnalyseFinanciere::TColonne, 5> m_colonnes;
     // The report's cells, row by row (the year titles first), column by column.

@@ -3,13 +3,18 @@
 #include "LignesEnMemoire.h"
 #include "TestDatabase.h"
 #include "UGlobals.h"
+#include "UdmBordereauGene.h"
+#include "UdmCompteResultat.h"
 #include "UdmDevCCPTresorEtFarpi.h"
+#include "UdmElemAnalyseFinanciere.h"
 #include "UdmEtatDevSoldeCompte.h"
 #include "UdmEtatDevSoldeCompteTitre.h"
 #include "UdmFeuilletSignatures.h"
 #include "UdmMain.h"
 #include "UdmOrdresDePaiement.h"
 #include "UdmPVCaisse.h"
+#include "UdmParamAppli.h"
+#include "UdmParamEtab.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,142 @@ CasEcran Signatures() {
             u"SELECT CONCAT(DELIBERATION_CA, ' ', NOM_PRESIDENT_CA) FROM ORDANELS"
             " WHERE ETABLISSEMENT_ID = '0690002B'"_s,
             u"Mme Alpha"_s};
+}
+
+// The elements of financial analysis of years N-1 to N-4 (piece 14): A changes the working capital of
+// N-1, and the save writes back the twenty values shown, the missing ones inserted.
+CasEcran ElementsAnalyseFinanciere(const char* ecran, const QString& modificationAutre,
+                                   const QString& suppressionAutre) {
+    return {ecran,
+            u"0690002B"_s,
+            [] {
+                auto dm = std::make_shared<TdmElemAnalyseFinanciere>();
+                bool trouve = false;
+                auto valeurs = std::make_shared<UdmElemAnalyseFinanciere::TAnneesAnterieures>(
+                    dm->OuvrirElements(trouve));
+                return [dm, valeurs] {
+                    (*valeurs)[0].Fdr = M("777.77");
+                    dm->EnregistrerElements(*valeurs);
+                };
+            },
+            modificationAutre,
+            suppressionAutre,
+            u"SELECT GROUP_CONCAT(CONCAT(ANNEE, ' ', CODE, ' ', VALEUR) ORDER BY ANNEE, CODE SEPARATOR ', ')"
+            " FROM ELEMENTS_FINANCIERS WHERE ETABLISSEMENT_ID = '0690002B' AND ANNEE IN (2012, 2015)"
+            " AND CODE IN ('FDR', 'BFDR')"_s,
+            u"2015 FDR 777.7700"_s};
+}
+
+// B changes the need in working capital of N-1, a value A never touched.
+CasEcran ElementsAnalyseFinanciereSaisis() {
+    const QString besoin = u" WHERE ETABLISSEMENT_ID = '0690002B' AND ANNEE = 2015 AND CODE = 'BFDR'"_s;
+    return ElementsAnalyseFinanciere("financial-analysis elements",
+                                     u"UPDATE ELEMENTS_FINANCIERS SET VALEUR = 4444.44"_s + besoin,
+                                     u"DELETE FROM ELEMENTS_FINANCIERS"_s + besoin);
+}
+
+// B enters a value of N-4, which A was shown as 0 for want of a row.
+CasEcran ElementsAnalyseFinanciereNonSaisis() {
+    return ElementsAnalyseFinanciere(
+        "financial-analysis elements, a year not entered",
+        u"INSERT INTO ELEMENTS_FINANCIERS (ANNEE, ETABLISSEMENT_ID, CODE, VALEUR)"
+        " VALUES (2012, '0690002B', 'FDR', 4444.44)"_s,
+        QString());
+}
+
+// The previous year's result amounts of piece 6: A corrects the amount of type 10 from the list.
+CasEcran RappelsResultats() {
+    const QString rappel = u" WHERE ETABLISSEMENT_ID = '0690002B' AND TYPE_RESULTAT_ID = 10"_s;
+    return {"previous-year results",
+            u"0690002B"_s,
+            [] {
+                auto dm = std::make_shared<TdmCompteResultat>();
+                dm->CreerRappelsManquants();
+                dm->OuvrirRappels();
+                return [dm] { dm->MajRappel({10, M("777.77")}); };
+            },
+            u"UPDATE RAPPELS_RESULTATS SET MONTANT = 4444.44"_s + rappel,
+            u"DELETE FROM RAPPELS_RESULTATS"_s + rappel,
+            u"SELECT MONTANT FROM RAPPELS_RESULTATS"_s + rappel,
+            u"777.7700"_s};
+}
+
+// The general schedule: A sets the attachment count of the list's first document.
+CasEcran NombresPiecesJointes() {
+    const QString document =
+        u" WHERE ORDANEL_ID = (SELECT ORDANEL_ID FROM ORDANELS WHERE ETABLISSEMENT_ID ="
+        " '0690002B') AND PIECE_TAVO_ID = (SELECT PIECE_TAVO_ID FROM PIECES_TAVO WHERE BORDEREAU_GENERAL <> 0"
+        " ORDER BY BORDEREAU_GENERAL, PIECE_TAVO_ID LIMIT 1)"_s;
+    return {"general schedule's counts",
+            u"0690002B"_s,
+            [] {
+                auto dm = std::make_shared<TdmBordereauGene>();
+                const int piece = dm->RemplirGrille()->index(0, TListeBordereau::ColId).data().toInt();
+                return [dm, piece] { dm->MajNbPJ(piece, 7); };
+            },
+            u"UPDATE EDITES_PIECES SET NB_PJ = 4"_s + document,
+            QString(),
+            u"SELECT CONCAT('pieces jointes ', NB_PJ) FROM EDITES_PIECES"_s + document,
+            u"pieces jointes 7"_s};
+}
+
+// The establishment settings: A changes the number of lodgings; B's deposit (the Ordanel) or SIRET (the
+// establishment) must not go back to what A read.
+CasEcran ParametresEtablissement(const char* ecran, const QString& modificationAutre) {
+    return {
+        ecran,
+        u"0690002B"_s,
+        [] {
+            auto dm = std::make_shared<TdmParamEtab>();
+            dm->ChargerDonnees();
+            auto valeurs = std::make_shared<TParametresOrdanel>(dm->ValeursEcran());
+            return [dm, valeurs] {
+                valeurs->LogementsOccupes = 7;
+                dm->Enregistrer(*valeurs, EtablissementCourant->Siret.trimmed());
+            };
+        },
+        modificationAutre,
+        QString(),
+        u"SELECT CONCAT(O.CAUTIONNEMENT, ' ', E.SIRET, ' logements ', O.LOGEMENTS_OCCUPES) FROM ORDANELS O"
+        " JOIN ETABLISSEMENTS E ON E.ETABLISSEMENT_ID = O.ETABLISSEMENT_ID"
+        " WHERE O.ETABLISSEMENT_ID = '0690002B'"_s,
+        u"logements 7"_s};
+}
+
+CasEcran ParametresEtablissementCautionnement() {
+    return ParametresEtablissement(
+        "establishment settings, the deposit",
+        u"UPDATE ORDANELS SET CAUTIONNEMENT = 4444.44 WHERE ETABLISSEMENT_ID = '0690002B'"_s);
+}
+
+CasEcran ParametresEtablissementSiret() {
+    return ParametresEtablissement(
+        "establishment settings, the SIRET",
+        u"UPDATE ETABLISSEMENTS SET SIRET = '19690003400022' WHERE ETABLISSEMENT_ID = '0690002B'"_s);
+}
+
+// The application settings: A changes the password of the session user, a user of the case's own.
+CasEcran MotDePasse() {
+    static constexpr int utilisateurId = 990417;
+    const QString utilisateur = u" WHERE UTILISATEUR_ID = "_s + QString::number(utilisateurId);
+    return {"application settings' password",
+            u"0690002B"_s,
+            [] {
+                TestDatabase::executerSql(u"INSERT INTO UTILISATEURS (UTILISATEUR_ID, NOM, MOT_DE_PASSE)"
+                                          " VALUES (%1, 'ESSAI', 'Secret1')"_s.arg(utilisateurId));
+                // Alive until the next case's user replaces it.
+                static std::unique_ptr<TUser> courant;
+                courant = std::make_unique<TUser>(utilisateurId, u"ESSAI"_s, u"Secret1"_s);
+                UtilisateurCourant = courant.get();
+                auto dm = std::make_shared<TdmParamAppli>();
+                dm->LireUtilisateur();
+                EXPECT_TRUE(dm->MotPasseReconnu(u"Secret1"_s));
+                return [dm] { dm->EnregistrerMotPasse(u"Alpha7"_s); };
+            },
+            u"UPDATE UTILISATEURS SET MOT_DE_PASSE = 'Beta8'"_s + utilisateur,
+            u"DELETE FROM UTILISATEURS"_s + utilisateur,
+            u"SELECT MOT_DE_PASSE FROM UTILISATEURS"_s + utilisateur,
+            u"Alpha7"_s};
 }
 
 // The deposit account's reconciling operations (piece 16): A changes the amount of the first one.
@@ -246,9 +387,21 @@ CasEcran PiecesJointesPaiement() {
 }
 
 // Every screen that saves what it showed.
-const std::function<CasEcran()> Ecrans[] = {Signatures,     OperationsDepot,      LignesDeveloppement,
-                                            Developpement,  TicketsTitres,        ValeursActives,
-                                            ComptageCaisse, PiecesJointesPaiement};
+const std::function<CasEcran()> Ecrans[] = {Signatures,
+                                            OperationsDepot,
+                                            ElementsAnalyseFinanciereSaisis,
+                                            ElementsAnalyseFinanciereNonSaisis,
+                                            RappelsResultats,
+                                            NombresPiecesJointes,
+                                            ParametresEtablissementCautionnement,
+                                            ParametresEtablissementSiret,
+                                            MotDePasse,
+                                            LignesDeveloppement,
+                                            Developpement,
+                                            TicketsTitres,
+                                            ValeursActives,
+                                            ComptageCaisse,
+                                            PiecesJointesPaiement};
 
 class LecturesConcurrentes : public TestAvecBase {
 protected:
