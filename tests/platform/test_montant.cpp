@@ -95,7 +95,7 @@ TEST(Montant, DepassementLeve) {
         [&] { return -minimum; },
         [&] { return minimum.valeurAbsolue(); },
         [&] { return maximum.arrondi(0); },
-        [&] { return minimum.arrondi(2); },
+        [&] { return minimum.arrondi(0); },
         [&] { return Montant::depuisEntier(std::int64_t(1) << 60); },
     };
     for (std::size_t i = 0; i < std::size(depassements); ++i) {

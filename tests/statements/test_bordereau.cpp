@@ -258,6 +258,8 @@ protected:
 // A write that fails, then a rollback that fails in turn: the write's failure is the one the caller
 // gets, the rollback's is logged.
 TEST_F(Bordereau, UneAnnulationEnEchecNeMasquePasLEchecDeLEcriture) {
+    TdmBordereauGene module;
+    module.RemplirGrille();
     const ModificationTemporaire ecritureRefusee(
         u"CREATE TRIGGER EDITES_PIECES_REFUS BEFORE UPDATE ON EDITES_PIECES FOR EACH ROW"
         " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ECRITURE REFUSEE'"_s,
@@ -270,7 +272,6 @@ TEST_F(Bordereau, UneAnnulationEnEchecNeMasquePasLEchecDeLEcriture) {
         " CALL journal_tracer('rollback_transaction');"
         " DELETE FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = CONNECTION_ID(); END //\nDELIMITER ;"_s);
     EnregistreurJournal journal;
-    TdmBordereauGene module;
     try {
         module.MajNbPJ(2, 5);
         ADD_FAILURE() << "no failure raised";
