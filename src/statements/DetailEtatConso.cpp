@@ -1,6 +1,5 @@
 #include "DetailEtatConso.h"
 
-#include "AnnulationTransaction.h"
 #include "BitBtn.h"
 #include "CComboBox.h"
 #include "CEdit.h"
@@ -187,33 +186,15 @@ bool TfrmDetailEtatConso::ControlerEcran() {
     return true;
 }
 
-void TfrmDetailEtatConso::Ajouter() {
-    TConsommation c = Saisie();
-    m_liste->Module()->Inserer(c);
-    m_consommation = c;
-}
-
-void TfrmDetailEtatConso::modifier() {
-    const TConsommation c = Saisie();
-    m_liste->Module()->Modifier(c);
-    m_consommation = c;
-}
-
 bool TfrmDetailEtatConso::Ecrire(const QString& emplacement) {
-    const TConsommation avant = m_consommation;
+    TConsommation c = Saisie();
     try {
-        dmMain->StartTrans(true);
-        if (FormAcces() == fmAjout)
-            Ajouter();
-        else
-            modifier();
-        dmMain->CommitTrans();
+        m_liste->Module()->Enregistrer(c);
+        m_consommation = c;
         return true;
     } catch (std::exception& erreur) {
-        // Nothing was written: the entry keeps no identifier of a row that is not there.
-        m_consommation = avant;
+        // Rolled back: the dialog stays open with what was typed.
         dmMain->GererErreur(erreur, -1, emplacement, LogMiseAJour);
-        AnnulerTransactionOuverte();
         return false;
     }
 }

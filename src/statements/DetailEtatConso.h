@@ -37,14 +37,12 @@ public:
 
 protected:
     void FormShow() override;
-    void Ajouter() override;
-    void modifier() override;
 
 private:
     void initialiser() override;
     void cbxNatConsessChange();
     TConsommation Saisie() const;
-    // Writes the entry in a transaction of its own; false when it failed (reported, rolled back).
+    // Writes the entry through the list's module; false when it failed (reported, rolled back).
     bool Ecrire(const QString& emplacement);
 
     TfrmEtatConsommation* m_liste;

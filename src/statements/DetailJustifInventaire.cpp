@@ -153,7 +153,7 @@ void TfrmDetailJustifInventaire::initialiser() {
         module.CompteASolde(m_compteId);
         m_solde = module.SoldeDebit() - module.SoldeCredit();
         EdSolde->SetValue(m_solde);
-        m_lignes = module.ChargerLignes(m_compteId);
+        m_lignes = module.LireLignes(m_compteId);
         initialiserGrille();
     } catch (std::exception& erreur) {
         GererErreur(erreur, -1, QStringLiteral("TfrmDetailJustifInventaire.initialiser"), -1);
@@ -251,7 +251,7 @@ bool TfrmDetailJustifInventaire::ControlerEcran() {
             // Another user deleted a saved line: what is stored now replaces the changes.
             GetMessage(MessageConcurrence);
             sgLignes->setFocus();
-            m_lignes = module.ChargerLignes(m_compteId);
+            m_lignes = module.LireLignes(m_compteId);
             initialiserGrille();
             return false;
         }

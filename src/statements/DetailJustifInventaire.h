@@ -12,7 +12,8 @@ class TfrmVisuInventaireAPPRO;
 // The justification of one stock account by its inventory lines: the account, its balance, the total of
 // the lines shown and the lines in a grid. Lines are added, modified (the line dialog) and deleted on the
 // dialog's own copy, and written together by OK, after a check that no saved line was deleted meanwhile
-// by another user. A write that fails is reported and the dialog stays open with the user's lines.
+// by another user. A write that fails (another user saved lines of the account since the dialog read them,
+// or the stored lines would exceed the balance) is reported and the dialog stays open with the user's lines.
 class TfrmDetailJustifInventaire : public TfrmCModeleDetail {
     Q_OBJECT
 public:

@@ -1,6 +1,5 @@
 #include "SaisieTableauImmo.h"
 
-#include "AnnulationSurEchec.h"
 #include "BitBtn.h"
 #include "CEdit.h"
 #include "MessageKelm.h"
@@ -171,7 +170,7 @@ void TfrmSaisieTableauImmo::Initialiser() {
     try {
         PanelDetail->setEnabled(true);
         m_dm->Vide = false;
-        m_dm->ChargerRepartition();
+        m_dm->LireRepartition();
         const Montant solde2818 =
             TdmAssistTableauImmo::SoldeCrediteur(m_dm->OuvrirSoldesCompte(QStringLiteral("2818")));
         CedSolde_A_2818->SetValue(solde2818);
@@ -261,22 +260,10 @@ void TfrmSaisieTableauImmo::CollecterRepartition() {
         m_dm->Repartition << TImmob{Genre(edit), RacineEdit(edit), edit->GetValue()};
 }
 
-void TfrmSaisieTableauImmo::Enregistrer() {
-    dmMain->StartTrans(true);
-    try {
-        for (const TImmob& item : std::as_const(m_dm->Repartition))
-            m_dm->EnregistrerRepartition(item);
-        dmMain->CommitTrans();
-    } catch (...) {
-        AnnulerTransactionOuverte();
-        throw;
-    }
-}
-
 bool TfrmSaisieTableauImmo::Sauvegarder() {
     try {
         CollecterRepartition();
-        Enregistrer();
+        m_dm->EnregistrerRepartitions();
         return true;
     } catch (std::exception& erreur) {
         dmMain->GererErreur(erreur, -1, QStringLiteral("TfrmSaisieTableauImmo.Enregistrer"), -1);

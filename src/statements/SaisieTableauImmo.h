@@ -55,7 +55,6 @@ private:
     // Collects and saves in one transaction; a failure is reported, rolled back, and leaves the screen and
     // the amounts as they are: false then.
     bool Sauvegarder();
-    void Enregistrer();
 
     TdmAssistTableauImmo* m_dm;
     TFormMode m_niveau = fmReadOnly;

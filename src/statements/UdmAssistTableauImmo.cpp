@@ -1,5 +1,6 @@
 #include "UdmAssistTableauImmo.h"
 
+#include "AnnulationTransaction.h"
 #include "ChampsRequete.h"
 #include "CurseurSablier.h"
 #include "MessageKelm.h"
@@ -137,6 +138,14 @@ void TdmAssistTableauImmo::ChargerRepartition() {
                               Colonne(requete, 2)};
 }
 
+void TdmAssistTableauImmo::LireRepartition() {
+    m_lecture.Ouvrir();
+    ChargerRepartition();
+    for (const TImmob& item : std::as_const(Repartition))
+        m_lecture.Noter(QStringLiteral("IMMOBILISATIONS"),
+                        {EtablissementCourant->Id, item.TYPE, item.RACINE});
+}
+
 QList<TSoldesCompteImmo> TdmAssistTableauImmo::OuvrirSoldesCompte(const QString& numero) {
     QSqlQuery requete = Requete(
         QStringLiteral(
@@ -171,6 +180,18 @@ const QList<const TObjTableau*>& TdmAssistTableauImmo::CalculerLignesSaisie() {
     Calculer(OuvrirComptes());
     CalculerTotaux();
     return m_premier;
+}
+
+void TdmAssistTableauImmo::EnregistrerRepartitions() {
+    dmMain->StartTrans(m_lecture);
+    try {
+        for (const TImmob& item : std::as_const(Repartition))
+            EnregistrerRepartition(item);
+        dmMain->CommitTrans();
+    } catch (...) {
+        AnnulerTransactionOuverte();
+        throw;
+    }
 }
 
 void TdmAssistTableauImmo::EnregistrerRepartition(const TImmob& item) {

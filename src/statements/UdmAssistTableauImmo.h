@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exceptions.h"
+#include "LectureJournal.h"
 #include "UdmTavoModIB.h"
 
 #include <QHash>
@@ -73,14 +74,19 @@ public:
 
     // The establishment's saved distribution into Repartition.
     void ChargerRepartition();
+    // The same, read for the entry screen that saves it: the reading EnregistrerRepartitions is checked
+    // against.
+    void LireRepartition();
     // The establishment's general accounts whose reference number is exactly `numero`, with their sums.
     QList<TSoldesCompteImmo> OuvrirSoldesCompte(const QString& numero);
     // Credit balance of those rows: credits of the opening entries and of the year less the year's debits.
     static Montant SoldeCrediteur(const QList<TSoldesCompteImmo>& comptes);
     // The first table after a full computation with the current distribution.
     const QList<const TObjTableau*>& CalculerLignesSaisie();
-    // Writes one amount of the distribution, in the caller's transaction.
-    void EnregistrerRepartition(const TImmob& item);
+    // Writes every amount of Repartition in a journalled transaction of its own. Refused with EConcurrence
+    // when another user changed or deleted an amount of the distribution since the last LireRepartition; a
+    // failure is rolled back and raised.
+    void EnregistrerRepartitions();
 
     // ---- The last computation --------------------------------------------------------------------------
     const QList<const TObjTableau*>& PremierTableau() const { return m_premier; }
@@ -119,6 +125,8 @@ private:
         Montant Baisses;
     };
 
+    // Writes one amount of the distribution, in the caller's transaction.
+    void EnregistrerRepartition(const TImmob& item);
     // A query of the session establishment (bound as :ETABLISSEMENT_ID) on the main connection, run.
     QSqlQuery Requete(const QString& sql, TParametresSql parametres = {}) const;
     QList<TCompteImmo> OuvrirComptes();
@@ -147,6 +155,7 @@ private:
     void ConstruireSecondTableau();
     void PreparerRapport();
 
+    TLectureJournal m_lecture; // the distribution as LireRepartition last read it
     QHash<int, TSommesGenerales> m_sommes;
     QHash<int, TTransferts> m_transferts;
 

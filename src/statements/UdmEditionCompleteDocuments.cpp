@@ -125,7 +125,7 @@ TSectionEdition VariationStocks(TContexteEdition&) {
     TListeReportC6 liste;
     if (!calcul.CalculerVariations(table, liste) && table) {
         calcul.ControlerVariationsSaisies(*table);
-        TdmVarStockEnCours::EnregistrerVariations(false, *table, liste);
+        TdmVarStockEnCours::ReporterVariations(*table, liste);
     }
     auto module = std::make_unique<TdmVarStockEnCours>();
     module->Initialiser(false, liste);

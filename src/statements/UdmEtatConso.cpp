@@ -109,12 +109,16 @@ TListeLogements* TdmEtatConso::ChargerGrille() {
     // What other users committed counts.
     dmMain->StartTrans(true);
     dmMain->RollbackTrans();
+    m_lecture.Ouvrir();
     QSqlQuery requete(TdmModeleModule::ConnexionPrincipale());
     TdmModeleModule::Executer(requete, SelectionLogements, ParametresOrdanel());
     qrGrilleVisu->setQuery(std::move(requete));
     // Every row at once: a few lodgings.
     while (qrGrilleVisu->canFetchMore())
         qrGrilleVisu->fetchMore();
+    for (int ligne = 0; ligne < qrGrilleVisu->rowCount(); ++ligne)
+        m_lecture.Noter(QStringLiteral("LOGEMENTS"),
+                        {qrGrilleVisu->index(ligne, TListeLogements::ColId).data(Qt::EditRole)});
     return qrGrilleVisu;
 }
 
@@ -134,7 +138,7 @@ bool TdmEtatConso::DatesLibres(int numero, int id, const QDate& debut, const QDa
 
 void TdmEtatConso::Delete(int id) {
     try {
-        dmMain->StartTrans(true);
+        dmMain->StartTrans(m_lecture);
         TdmModeleModule::ExecuterSQL(QStringLiteral("DELETE FROM LOGEMENTS WHERE LOGEMENT_ID = :LOGEMENT_ID"),
                                      {{QStringLiteral(":LOGEMENT_ID"), id}});
         dmMain->CommitTrans();
@@ -160,6 +164,27 @@ TParametresSql ParametresConsommation(const TConsommation& c) {
 }
 
 } // namespace
+
+void TdmEtatConso::Enregistrer(TConsommation& consommation) {
+    const TConsommation avant = consommation;
+    // A new entry overwrites nothing shown.
+    if (consommation.Identifiant > 0)
+        dmMain->StartTrans(m_lecture);
+    else
+        dmMain->StartTrans(true);
+    try {
+        if (consommation.Identifiant > 0)
+            Modifier(consommation);
+        else
+            Inserer(consommation);
+        dmMain->CommitTrans();
+    } catch (...) {
+        // Nothing was written: the entry keeps no identifier of a row that is not there.
+        consommation = avant;
+        AnnulerTransactionOuverte();
+        throw;
+    }
+}
 
 void TdmEtatConso::Inserer(TConsommation& consommation) {
     consommation.Identifiant = dmMain->NouvelIdentifiant();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectureJournal.h"
 #include "UdmTavoModIB.h"
 
 #include <QDate>
@@ -64,18 +65,21 @@ public:
     explicit TdmEtatConso(QObject* owner = nullptr);
     ~TdmEtatConso() override;
 
-    // The Ordanel's entries after a fresh read, by lodging, start and beneficiary.
+    // The Ordanel's entries after a fresh read, by lodging, start and beneficiary: the reading a change or a
+    // deletion is checked against.
     TListeLogements* ChargerGrille();
     TListeLogements* Liste() const { return qrGrilleVisu; }
 
     // No other period of the same lodging (any entry but `id`; 0 for a new one) meets the period, bounds
     // included.
     bool DatesLibres(int numero, int id, const QDate& debut, const QDate& fin);
-    // Deletes an entry in a journalled transaction of its own; a failure is rolled back and reported.
+    // Deletes an entry in a journalled transaction of its own; a failure is rolled back and reported. Refused
+    // with EConcurrence when another user changed or deleted an entry of the list since ChargerGrille.
     void Delete(int id);
-    // Writes an entry in the caller's transaction; the new one receives its identifier.
-    void Inserer(TConsommation& consommation);
-    void Modifier(const TConsommation& consommation);
+    // Writes an entry in a journalled transaction of its own: a new one is inserted and receives its
+    // identifier; a change is refused with EConcurrence when another user changed or deleted an entry of
+    // the list since ChargerGrille. A failure is rolled back and raised, the entry as it was given.
+    void Enregistrer(TConsommation& consommation);
 
     // The only entry of the document, in one journalled transaction from the read to the marking. With
     // `apercu` it previews and, after a complete print to a printer at full rights, marks the piece printed;
@@ -87,12 +91,15 @@ public:
     const QList<TConsommation>& Lignes() const { return m_lignes; }
 
 private:
+    void Inserer(TConsommation& consommation);
+    void Modifier(const TConsommation& consommation);
     QList<TConsommation> LireConsommations();
     QVariant ppJITConsommationsGetFieldValue(int index, const QString& champ) const;
     void ConstruireRapport();
     void ConstruireColonnes(TConteneurElements& bande, Longueur haut, Longueur hauteur,
                             const QString& prefixe);
 
+    TLectureJournal m_lecture; // the list's entries as ChargerGrille last read them
     TListeLogements* qrGrilleVisu;
     QList<TConsommation> m_lignes;
     TEtiquette* m_du = nullptr;

@@ -2,6 +2,7 @@
 
 #include "AnnulationSurEchec.h"
 #include "CurseurSablier.h"
+#include "Exceptions.h"
 #include "GestionMessages.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"
@@ -21,6 +22,7 @@ namespace {
 const QString Titre = QStringLiteral("INVENTAIRE DES APPROVISIONNEMENTS STOCKES");
 const QString Localisation = QStringLiteral("TdmInventaireAPPRO.Imprimer");
 constexpr int PieceInventaire = 13; // PIECE_TAVO_ID of piece "11"
+constexpr int MessageSolde = 745;   // "Le total des justifications ne doit pas être supérieur au solde..."
 
 // The stock accounts of the establishment (the reference accounts authorised 'STOCK' that some of its
 // general accounts belong to) with the debit and credit sums of all those accounts' lines, NULL without
@@ -196,58 +198,23 @@ QList<TLignesJustif> TdmInventaireAPPRO::ChargerLignes(int referenceId) {
     return lignes;
 }
 
+QList<TLignesJustif> TdmInventaireAPPRO::LireLignes(int referenceId) {
+    m_lecture.Ouvrir();
+    m_compteLu = referenceId;
+    QList<TLignesJustif> lignes = ChargerLignes(referenceId);
+    for (const TLignesJustif& ligne : std::as_const(lignes))
+        m_lecture.Noter(QStringLiteral("INVENTAIRES"), {ligne.Id});
+    m_lecture.NoterGroupe(QStringLiteral("inventaire"), {EtablissementCourant->Id, referenceId});
+    return lignes;
+}
+
 void TdmInventaireAPPRO::EnregistrerLignes(QList<TLignesJustif>& lignes) {
     // The identifiers of the new lines, applied once everything is committed.
     QHash<qsizetype, int> nouveaux;
-    dmMain->StartTrans(true);
+    dmMain->StartTrans(m_lecture);
     try {
-        for (qsizetype i = 0; i < lignes.size(); ++i) {
-            const TLignesJustif& ligne = lignes.at(i);
-            const TParametresSql valeurs{{QStringLiteral(":DESIGNATION"), ligne.Designation},
-                                         {QStringLiteral(":UNITE"), ligne.Unite},
-                                         {QStringLiteral(":NOMBRE"), ligne.Quantite.versSql()},
-                                         {QStringLiteral(":VALEUR_UNITAIRE"), ligne.ValeurUnitaire.versSql()},
-                                         {QStringLiteral(":VALEUR_GLOBALE"), ligne.Valeur().versSql()},
-                                         {QStringLiteral(":OBSERVATIONS"), ligne.Observations},
-                                         {QStringLiteral(":TYPE_JUSTIF"), QString(ligne.Type)}};
-            switch (ligne.Etat) {
-            case TEtatLigneJustif::Nouvelle: {
-                const int id = dmMain->NouvelIdentifiant();
-                TParametresSql parametres = valeurs;
-                parametres.insert(QStringLiteral(":ID"), id);
-                parametres.insert(QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id);
-                parametres.insert(QStringLiteral(":REF"), ligne.CompteReferenceId);
-                TdmModeleModule::ExecuterSQL(
-                    QStringLiteral(
-                        "INSERT INTO INVENTAIRES (INVENTAIRE_ID, ETABLISSEMENT_ID, COMPTE_REFERENCE_CG_ID,"
-                        " DESIGNATION, UNITE, NOMBRE, VALEUR_UNITAIRE, VALEUR_GLOBALE, OBSERVATIONS,"
-                        " TYPE_JUSTIF) VALUES (:ID, :ETABLISSEMENT_ID, :REF, :DESIGNATION, :UNITE,"
-                        " :NOMBRE, :VALEUR_UNITAIRE, :VALEUR_GLOBALE, :OBSERVATIONS, :TYPE_JUSTIF)"),
-                    parametres);
-                nouveaux.insert(i, id);
-                break;
-            }
-            case TEtatLigneJustif::Supprimee:
-                if (ligne.Id > 0)
-                    TdmModeleModule::ExecuterSQL(
-                        QStringLiteral("DELETE FROM INVENTAIRES WHERE INVENTAIRE_ID = :ID"),
-                        {{QStringLiteral(":ID"), ligne.Id}});
-                break;
-            case TEtatLigneJustif::Modifiee: {
-                TParametresSql parametres = valeurs;
-                parametres.insert(QStringLiteral(":ID"), ligne.Id);
-                TdmModeleModule::ExecuterSQL(
-                    QStringLiteral("UPDATE INVENTAIRES SET DESIGNATION = :DESIGNATION, UNITE = :UNITE,"
-                                   " NOMBRE = :NOMBRE, VALEUR_UNITAIRE = :VALEUR_UNITAIRE,"
-                                   " VALEUR_GLOBALE = :VALEUR_GLOBALE, OBSERVATIONS = :OBSERVATIONS,"
-                                   " TYPE_JUSTIF = :TYPE_JUSTIF WHERE INVENTAIRE_ID = :ID"),
-                    parametres);
-                break;
-            }
-            case TEtatLigneJustif::Enregistree:
-                break;
-            }
-        }
+        nouveaux = EcrireLignes(lignes);
+        ControlerSoldeStocke();
         dmMain->CommitTrans();
     } catch (...) {
         AnnulerTransactionOuverte();
@@ -261,6 +228,78 @@ void TdmInventaireAPPRO::EnregistrerLignes(QList<TLignesJustif>& lignes) {
         if (ligne.Etat != TEtatLigneJustif::Supprimee)
             ligne.Etat = TEtatLigneJustif::Enregistree;
     }
+}
+
+QHash<qsizetype, int> TdmInventaireAPPRO::EcrireLignes(const QList<TLignesJustif>& lignes) {
+    QHash<qsizetype, int> nouveaux;
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const TLignesJustif& ligne = lignes.at(i);
+        const TParametresSql valeurs{{QStringLiteral(":DESIGNATION"), ligne.Designation},
+                                     {QStringLiteral(":UNITE"), ligne.Unite},
+                                     {QStringLiteral(":NOMBRE"), ligne.Quantite.versSql()},
+                                     {QStringLiteral(":VALEUR_UNITAIRE"), ligne.ValeurUnitaire.versSql()},
+                                     {QStringLiteral(":VALEUR_GLOBALE"), ligne.Valeur().versSql()},
+                                     {QStringLiteral(":OBSERVATIONS"), ligne.Observations},
+                                     {QStringLiteral(":TYPE_JUSTIF"), QString(ligne.Type)}};
+        switch (ligne.Etat) {
+        case TEtatLigneJustif::Nouvelle: {
+            const int id = dmMain->NouvelIdentifiant();
+            TParametresSql parametres = valeurs;
+            parametres.insert(QStringLiteral(":ID"), id);
+            parametres.insert(QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id);
+            parametres.insert(QStringLiteral(":REF"), ligne.CompteReferenceId);
+            TdmModeleModule::ExecuterSQL(
+                QStringLiteral(
+                    "INSERT INTO INVENTAIRES (INVENTAIRE_ID, ETABLISSEMENT_ID, COMPTE_REFERENCE_CG_ID,"
+                    " DESIGNATION, UNITE, NOMBRE, VALEUR_UNITAIRE, VALEUR_GLOBALE, OBSERVATIONS,"
+                    " TYPE_JUSTIF) VALUES (:ID, :ETABLISSEMENT_ID, :REF, :DESIGNATION, :UNITE,"
+                    " :NOMBRE, :VALEUR_UNITAIRE, :VALEUR_GLOBALE, :OBSERVATIONS, :TYPE_JUSTIF)"),
+                parametres);
+            nouveaux.insert(i, id);
+            break;
+        }
+        case TEtatLigneJustif::Supprimee:
+            if (ligne.Id > 0)
+                TdmModeleModule::ExecuterSQL(
+                    QStringLiteral("DELETE FROM INVENTAIRES WHERE INVENTAIRE_ID = :ID"),
+                    {{QStringLiteral(":ID"), ligne.Id}});
+            break;
+        case TEtatLigneJustif::Modifiee: {
+            TParametresSql parametres = valeurs;
+            parametres.insert(QStringLiteral(":ID"), ligne.Id);
+            TdmModeleModule::ExecuterSQL(
+                QStringLiteral("UPDATE INVENTAIRES SET DESIGNATION = :DESIGNATION, UNITE = :UNITE,"
+                               " NOMBRE = :NOMBRE, VALEUR_UNITAIRE = :VALEUR_UNITAIRE,"
+                               " VALEUR_GLOBALE = :VALEUR_GLOBALE, OBSERVATIONS = :OBSERVATIONS,"
+                               " TYPE_JUSTIF = :TYPE_JUSTIF WHERE INVENTAIRE_ID = :ID"),
+                parametres);
+            break;
+        }
+        case TEtatLigneJustif::Enregistree:
+            break;
+        }
+    }
+    return nouveaux;
+}
+
+void TdmInventaireAPPRO::ControlerSoldeStocke() {
+    // The dialog checked its own lines against the balance it read; lines saved since by another path
+    // count here, on what is stored.
+    QSqlQuery requete;
+    AffecterConnexion(requete, true);
+    requete.setForwardOnly(true);
+    TdmModeleModule::Executer(
+        requete,
+        QStringLiteral("SELECT CS.DEBIT, CS.CREDIT, (SELECT CAST(SUM(INV.VALEUR_GLOBALE) AS DECIMAL(19,5))"
+                       " FROM INVENTAIRES INV WHERE INV.ETABLISSEMENT_ID = :ETABLISSEMENT_ID"
+                       " AND INV.COMPTE_REFERENCE_CG_ID = :REF) FROM ") +
+            ComptesStock + QStringLiteral(" CS WHERE CS.COMPTE_REFERENCE_ID = :REF"),
+        Parametres({{QStringLiteral(":REF"), m_compteLu}}));
+    // No line left justifies nothing, whatever the balance.
+    if (!TdmModeleModule::Suivant(requete) || requete.value(2).isNull())
+        return;
+    if (MontantColonne(requete, 2) > MontantColonne(requete, 0) - MontantColonne(requete, 1))
+        throw Exception(GetTexteMessage(MessageSolde));
 }
 
 // ---- The piece ----------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectureJournal.h"
 #include "UdmTavoModIB.h"
 
 #include <QList>
@@ -75,11 +76,15 @@ public:
     Montant SoldeDebit() const { return m_soldeDebit; }
     Montant SoldeCredit() const { return m_soldeCredit; }
     bool ExisteInventaire(int inventaireId);
-    // The lines of the stock account, saved, by designation, after a fresh read.
-    QList<TLignesJustif> ChargerLignes(int referenceId);
-    // Writes the lines by their state in one journalled transaction: all or none. The written lines are
-    // back to saved (a new line with its identifier) once committed; on a failure the transaction is
-    // rolled back, the lines keep their states and the failure goes to the caller.
+    // The lines of the stock account, saved, by designation, after a fresh read: the reading
+    // EnregistrerLignes is checked against, with the account's lines as a group (their total is what the
+    // dialog checks).
+    QList<TLignesJustif> LireLignes(int referenceId);
+    // Writes the lines by their state in one journalled transaction: all or none. Refused with EConcurrence
+    // when another user changed or deleted a line shown, or saved lines of the account, since the last
+    // LireLignes; refused with message 745 when the account's stored lines would then exceed its balance.
+    // The written lines are back to saved (a new line with its identifier) once committed; on a failure
+    // the transaction is rolled back, the lines keep their states and the failure goes to the caller.
     void EnregistrerLignes(QList<TLignesJustif>& lignes);
 
     // Prepares the piece after a fresh read; unless `sansApercu`, previews it and marks it printed (in a
@@ -92,6 +97,11 @@ public:
     const QList<TLigneInventaire>& Lignes() const { return m_lignes; }
 
 private:
+    QList<TLignesJustif> ChargerLignes(int referenceId);
+    // EnregistrerLignes' writes, inside its transaction; the identifiers of the new lines by index.
+    QHash<qsizetype, int> EcrireLignes(const QList<TLignesJustif>& lignes);
+    // Inside the save's transaction: the stored lines of the account read last do not exceed its balance.
+    void ControlerSoldeStocke();
     void ChargerLignesRapport();
     void Marquer();
     QVariant ValeurChamp(int index, const QString& champ) const;
@@ -102,6 +112,8 @@ private:
     // The amount of the current line as the piece prints it; zero for a blank.
     Montant ValeurAffichee(int index) const;
 
+    TLectureJournal m_lecture; // the lines of the account as LireLignes last read them
+    int m_compteLu = 0;
     Montant m_soldeDebit;
     Montant m_soldeCredit;
     QList<TLigneInventaire> m_lignes;

@@ -36,6 +36,14 @@ const Longueur LargeurMontant = mm(37);
 const Longueur HauteurTitres = mm(13);
 const Longueur HauteurLigne = mm(5);
 
+// The table's rows by class 3 number (the last of a number wins).
+QHash<QString, TLigneVariation> SaisiesParNumero(const TTableVariations& table) {
+    QHash<QString, TLigneVariation> saisies;
+    for (const TLigneVariation& ligne : table.Lignes())
+        saisies.insert(ligne.Numero, ligne);
+    return saisies;
+}
+
 Longueur XMontant(int colonne) {
     return XMontants + LargeurColonne * colonne;
 }
@@ -119,45 +127,57 @@ void TdmVarStockEnCours::Marquer() {
     MarquerPieceEditee(true, id, IdPieceTavo(QStringLiteral("12")));
 }
 
-void TdmVarStockEnCours::EnregistrerVariations(bool enregistrer, const TTableVariations& table,
-                                               TListeReportC6& liste) {
-    QHash<QString, TLigneVariation> saisies;
-    for (const TLigneVariation& ligne : table.Lignes())
-        saisies.insert(ligne.Numero, ligne);
-    QList<QString> cles;
-    for (auto it = liste.cbegin(); it != liste.cend(); ++it)
-        if (saisies.contains(it->Numero))
-            cles << it.key();
-    if (enregistrer) {
-        // The establishment's stored variations are replaced as a whole, or stay as they were.
-        dmMain->StartTrans(true);
-        try {
-            TdmModeleModule::ExecuterSQL(
-                QStringLiteral(
-                    "DELETE FROM VARIATIONS_STOCKS_ENCOURS WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
-                {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id}});
-            for (const QString& cle : std::as_const(cles)) {
-                const TLigneVariation saisie = saisies.value(liste.value(cle).Numero);
-                TdmModeleModule::ExecuterSQL(
-                    QStringLiteral("INSERT INTO VARIATIONS_STOCKS_ENCOURS (ETABLISSEMENT_ID, NUMERO,"
-                                   " VARIATION_SERV_GENE, VARIATION_SERV_SPE)"
-                                   " VALUES (:ETABLISSEMENT_ID, :NUMERO, :GENERALE, :SPECIALE)"),
-                    {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id},
-                     {QStringLiteral(":NUMERO"), saisie.Numero},
-                     {QStringLiteral(":GENERALE"), saisie.EG63M.versSql()},
-                     {QStringLiteral(":SPECIALE"), saisie.ES63M.versSql()}});
-            }
-            dmMain->CommitTrans();
-        } catch (...) {
-            AnnulerTransactionOuverte();
-            throw;
-        }
+void TdmVarStockEnCours::LireVariations(TTableVariations& table) {
+    m_lecture.Ouvrir();
+    // Every stored variation of the establishment is shown or replaced by the save.
+    const QHash<QString, QPair<Montant, Montant>> saisies = TdmCalculVariation::VariationsSaisies();
+    for (auto it = saisies.cbegin(); it != saisies.cend(); ++it)
+        m_lecture.Noter(QStringLiteral("VARIATIONS_STOCKS_ENCOURS"), {EtablissementCourant->Id, it.key()});
+    for (int ligne = 0; ligne < table.rowCount(); ++ligne) {
+        const auto saisie = saisies.constFind(table.Ligne(ligne).Numero);
+        if (saisie != saisies.cend())
+            table.EcrireVariations(ligne, saisie->first, saisie->second);
     }
-    for (const QString& cle : std::as_const(cles)) {
-        TDonneesReportC6& ligne = liste[cle];
-        const TLigneVariation saisie = saisies.value(ligne.Numero);
-        ligne.ServGen = saisie.EG63M;
-        ligne.ServSpe = saisie.ES63M;
+}
+
+void TdmVarStockEnCours::EnregistrerVariations(const TTableVariations& table, TListeReportC6& liste) {
+    // The establishment's stored variations are replaced as a whole, or stay as they were.
+    dmMain->StartTrans(m_lecture);
+    try {
+        TdmModeleModule::ExecuterSQL(
+            QStringLiteral(
+                "DELETE FROM VARIATIONS_STOCKS_ENCOURS WHERE ETABLISSEMENT_ID = :ETABLISSEMENT_ID"),
+            {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id}});
+        const QHash<QString, TLigneVariation> saisies = SaisiesParNumero(table);
+        for (const TDonneesReportC6& rangee : liste) {
+            const auto saisie = saisies.constFind(rangee.Numero);
+            if (saisie == saisies.cend())
+                continue;
+            TdmModeleModule::ExecuterSQL(
+                QStringLiteral("INSERT INTO VARIATIONS_STOCKS_ENCOURS (ETABLISSEMENT_ID, NUMERO,"
+                               " VARIATION_SERV_GENE, VARIATION_SERV_SPE)"
+                               " VALUES (:ETABLISSEMENT_ID, :NUMERO, :GENERALE, :SPECIALE)"),
+                {{QStringLiteral(":ETABLISSEMENT_ID"), EtablissementCourant->Id},
+                 {QStringLiteral(":NUMERO"), saisie->Numero},
+                 {QStringLiteral(":GENERALE"), saisie->EG63M.versSql()},
+                 {QStringLiteral(":SPECIALE"), saisie->ES63M.versSql()}});
+        }
+        dmMain->CommitTrans();
+    } catch (...) {
+        AnnulerTransactionOuverte();
+        throw;
+    }
+    ReporterVariations(table, liste);
+}
+
+void TdmVarStockEnCours::ReporterVariations(const TTableVariations& table, TListeReportC6& liste) {
+    const QHash<QString, TLigneVariation> saisies = SaisiesParNumero(table);
+    for (TDonneesReportC6& ligne : liste) {
+        const auto saisie = saisies.constFind(ligne.Numero);
+        if (saisie == saisies.cend())
+            continue;
+        ligne.ServGen = saisie->EG63M;
+        ligne.ServSpe = saisie->ES63M;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectureJournal.h"
 #include "UdmCalculVariation.h"
 
 #include <QList>
@@ -20,14 +21,21 @@ public:
     // report. Failures are reported here and rolled back: false then.
     bool Initialiser(bool apercu, const TListeReportC6& liste);
 
-    // Copies the variations of the table into the report rows of the same class 3 numbers and, with
-    // `enregistrer`, first replaces the establishment's stored variations by those rows' in one journalled
-    // transaction (rolled back on a failure, which goes to the caller with the rows unchanged).
-    static void EnregistrerVariations(bool enregistrer, const TTableVariations& table, TListeReportC6& liste);
+    // The establishment's stored variations into the table's rows of the same class 3 numbers, read for the
+    // entry list that saves them: the reading EnregistrerVariations is checked against.
+    void LireVariations(TTableVariations& table);
+    // Replaces the establishment's stored variations by the table's in one journalled transaction, then
+    // copies them into the report rows. Refused with EConcurrence when another user changed or deleted a
+    // stored variation since the last LireVariations; a failure is rolled back and goes to the caller with
+    // the rows unchanged.
+    void EnregistrerVariations(const TTableVariations& table, TListeReportC6& liste);
+    // Copies the variations of the table into the report rows of the same class 3 numbers.
+    static void ReporterVariations(const TTableVariations& table, TListeReportC6& liste);
 
     const QList<UdmCalculVariation::TDonneesReportC6>& Lignes() const { return m_lignes; }
 
 private:
+    TLectureJournal m_lecture; // the stored variations as LireVariations last read them
     // The piece's blank rows: 8 materials and 3 products.
     static TListeReportC6 LignesVierges();
     void Preparer();

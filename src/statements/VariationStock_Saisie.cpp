@@ -7,8 +7,6 @@
 #include "GestionMessages.h"
 #include "NombreCurrency.h"
 #include "TypeDefs.h"
-#include "UGlobals.h"
-#include "UdmMain.h"
 #include "UdmVarStockEnCours.h"
 
 #include <QAction>
@@ -48,7 +46,8 @@ QLabel* Titre(const QString& texte) {
 
 TfrmVariationStock_Saisie::TfrmVariationStock_Saisie(std::unique_ptr<TTableVariations> table,
                                                      TListeReportC6 liste, QWidget* parent)
-    : TfrmModeleVisu(parent), m_table(std::move(table)), m_liste(std::move(liste)) {
+    : TfrmModeleVisu(parent), m_table(std::move(table)), m_liste(std::move(liste)),
+      m_dm(new TdmVarStockEnCours(this)) {
     setHelpContext(this, AideSaisieVariations);
     ActionImprimer->setText(QStringLiteral("Editer"));
     ActionImprimer->setToolTip(QStringLiteral("Editer"));
@@ -90,12 +89,7 @@ TfrmVariationStock_Saisie::~TfrmVariationStock_Saisie() {
 }
 
 void TfrmVariationStock_Saisie::ChargerVariationsSaisies() {
-    const QHash<QString, QPair<Montant, Montant>> saisies = TdmCalculVariation::VariationsSaisies();
-    for (int ligne = 0; ligne < m_table->rowCount(); ++ligne) {
-        const auto saisie = saisies.constFind(m_table->Ligne(ligne).Numero);
-        if (saisie != saisies.cend())
-            m_table->EcrireVariations(ligne, saisie->first, saisie->second);
-    }
+    m_dm->LireVariations(*m_table);
 }
 
 void TfrmVariationStock_Saisie::RefreshData() {
@@ -201,14 +195,16 @@ void TfrmVariationStock_Saisie::Print() {
         return;
     }
     // A storing that fails is reported and leaves the entry on screen.
-    TdmVarStockEnCours::EnregistrerVariations(m_modifiee, *m_table, m_liste);
-    auto* piece = new TdmVarStockEnCours(this);
-    piece->Initialiser(true, m_liste);
+    if (m_modifiee)
+        m_dm->EnregistrerVariations(*m_table, m_liste);
+    else
+        TdmVarStockEnCours::ReporterVariations(*m_table, m_liste);
+    m_dm->Initialiser(true, m_liste);
     close();
 }
 
 void TfrmVariationStock_Saisie::EnregistrerClick() {
-    TdmVarStockEnCours::EnregistrerVariations(true, *m_table, m_liste);
+    m_dm->EnregistrerVariations(*m_table, m_liste);
 }
 
 void TfrmVariationStock_Saisie::dsGrilleVisuDataChange() {
@@ -231,10 +227,7 @@ void OuvrirVariationStock_Saisie(const QString& caption, TFormMode niveau,
         new TfrmVariationStock_Saisie(std::move(table), std::move(liste)), caption, niveau, {}));
     if (!fenetre)
         return;
-    if (TdmModeleModule::ExisteDonnees(
-            QStringLiteral("SELECT 1 FROM VARIATIONS_STOCKS_ENCOURS WHERE ETABLISSEMENT_ID = :E LIMIT 1"),
-            {{QStringLiteral(":E"), EtablissementCourant->Id}}))
-        fenetre->ChargerVariationsSaisies();
+    fenetre->ChargerVariationsSaisies();
     fenetre->RefreshData();
     fenetre->FormActivate();
 }

@@ -8,6 +8,7 @@
 class QAction;
 class QLabel;
 class TNombreCurrency;
+class TdmVarStockEnCours;
 
 // "Liste des variations de stock": the class 3 accounts of the 603x accounts whose variations do not
 // balance against the budget, whose variations the user enters by hand ("Modifier"). Below the rows, one
@@ -37,7 +38,8 @@ public:
     const TListeReportC6& Liste() const { return m_liste; }
     bool Modifiee() const { return m_modifiee; }
 
-    // The stored variations of the establishment into the rows that have some.
+    // The stored variations of the establishment into the rows that have some: what the list's saves are
+    // checked against.
     void ChargerVariationsSaisies();
     const QList<TLigneTotaux>& Totaux() const { return m_totaux; }
     // The running totals of each 603x account.
@@ -62,6 +64,7 @@ private:
     TListeReportC6 m_liste;
     QList<TLigneTotaux> m_totaux;
     bool m_modifiee = false;
+    TdmVarStockEnCours* m_dm; // reads and saves the variations, prints the piece
 };
 
 // Opens the entry list with the variation table and the rows of piece 12 it takes over, or brings the

@@ -3,18 +3,23 @@
 #include "LignesEnMemoire.h"
 #include "TestDatabase.h"
 #include "UGlobals.h"
+#include "UdmAssistTableauImmo.h"
 #include "UdmBordereauGene.h"
+#include "UdmCalculVariation.h"
 #include "UdmCompteResultat.h"
 #include "UdmDevCCPTresorEtFarpi.h"
 #include "UdmElemAnalyseFinanciere.h"
+#include "UdmEtatConso.h"
 #include "UdmEtatDevSoldeCompte.h"
 #include "UdmEtatDevSoldeCompteTitre.h"
 #include "UdmFeuilletSignatures.h"
+#include "UdmInventaireAppro.h"
 #include "UdmMain.h"
 #include "UdmOrdresDePaiement.h"
 #include "UdmPVCaisse.h"
 #include "UdmParamAppli.h"
 #include "UdmParamEtab.h"
+#include "UdmVarStockEnCours.h"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +391,107 @@ CasEcran PiecesJointesPaiement() {
             u"77"_s};
 }
 
+// The supply inventory's justification of account 321 of the agency (piece 11): A changes the remark of
+// the account's first line.
+CasEcran JustificationInventaire() {
+    const QString lignes =
+        u" WHERE ETABLISSEMENT_ID = '0690001A' AND COMPTE_REFERENCE_CG_ID ="
+        " (SELECT COMPTE_REFERENCE_ID FROM COMPTES_REFERENCES_PLAN WHERE NUMERO = '321')"_s;
+    return {
+        "supply inventory",
+        u"0690001A"_s,
+        [] {
+            auto dm = std::make_shared<TdmInventaireAPPRO>();
+            QSqlQuery reference(dmMain->MyConnection());
+            reference.exec(u"SELECT COMPTE_REFERENCE_ID FROM COMPTES_REFERENCES_PLAN WHERE NUMERO = '321'"_s);
+            EXPECT_TRUE(reference.next());
+            auto lues = std::make_shared<QList<TLignesJustif>>(dm->LireLignes(reference.value(0).toInt()));
+            return [dm, lues] {
+                (*lues)[0].Observations = u"Mienne"_s;
+                (*lues)[0].Etat = TEtatLigneJustif::Modifiee;
+                dm->EnregistrerLignes(*lues);
+            };
+        },
+        u"UPDATE INVENTAIRES SET OBSERVATIONS = 'Sienne'"_s + lignes,
+        u"DELETE FROM INVENTAIRES"_s + lignes,
+        u"SELECT GROUP_CONCAT(OBSERVATIONS, ' ', VALEUR_GLOBALE ORDER BY INVENTAIRE_ID SEPARATOR '|') FROM INVENTAIRES"_s +
+            lignes,
+        u"Mienne"_s};
+}
+
+// The stock variations entered by hand (piece 12): A changes the general variation of account 321.
+CasEcran VariationsStocks() {
+    return {"stock variations",
+            u"0690003C"_s,
+            [] {
+                // Its budget accounting lives in its imported database.
+                EXPECT_TRUE(dmMain->ConnecterBaseLurv());
+                auto dm = std::make_shared<TdmVarStockEnCours>();
+                auto table = std::make_shared<std::unique_ptr<TTableVariations>>();
+                auto liste = std::make_shared<TListeReportC6>();
+                TdmCalculVariation calcul;
+                EXPECT_FALSE(calcul.CalculerVariations(*table, *liste));
+                dm->LireVariations(**table);
+                return [dm, table, liste] {
+                    TTableVariations& variations = **table;
+                    for (int ligne = 0; ligne < variations.rowCount(); ++ligne)
+                        if (variations.Ligne(ligne).Numero == u"321"_s)
+                            variations.EcrireVariations(ligne, M("777.77"), variations.Ligne(ligne).ES63M);
+                    dm->EnregistrerVariations(variations, *liste);
+                };
+            },
+            u"UPDATE VARIATIONS_STOCKS_ENCOURS SET VARIATION_SERV_GENE = 4444.44"
+            " WHERE ETABLISSEMENT_ID = '0690003C' AND NUMERO = '321'"_s,
+            u"DELETE FROM VARIATIONS_STOCKS_ENCOURS WHERE ETABLISSEMENT_ID = '0690003C' AND NUMERO = '321'"_s,
+            u"SELECT GROUP_CONCAT(NUMERO, ' ', VARIATION_SERV_GENE, ' ', VARIATION_SERV_SPE ORDER BY NUMERO"
+            " SEPARATOR '|') FROM VARIATIONS_STOCKS_ENCOURS WHERE ETABLISSEMENT_ID = '0690003C'"_s,
+            u"321 777.7700 -833.8600"_s};
+}
+
+// The distribution of the fixed-asset table (piece 10): A changes its first amount.
+CasEcran RepartitionImmobilisations() {
+    return {"fixed-asset distribution",
+            u"0690004D"_s,
+            [] {
+                auto dm = std::make_shared<TdmAssistTableauImmo>();
+                dm->LireRepartition();
+                return [dm] {
+                    dm->Repartition[0].VALEUR = M("777.77");
+                    dm->EnregistrerRepartitions();
+                };
+            },
+            u"UPDATE IMMOBILISATIONS SET VALEUR = 4444.44 WHERE ETABLISSEMENT_ID = '0690004D'"
+            " AND TYPE = 'AN' AND RACINE = '2184'"_s,
+            u"DELETE FROM IMMOBILISATIONS WHERE ETABLISSEMENT_ID = '0690004D' AND TYPE = 'AN'"
+            " AND RACINE = '2184'"_s,
+            u"SELECT GROUP_CONCAT(TYPE, RACINE, ' ', VALEUR ORDER BY TYPE, RACINE SEPARATOR '|')"
+            " FROM IMMOBILISATIONS WHERE ETABLISSEMENT_ID = '0690004D'"_s,
+            u"A2181 777.7700"_s};
+}
+
+// The staff lodgings' consumptions (piece 20): A changes the beneficiary of the list's first period.
+CasEcran ConsommationsLogements() {
+    const QString premiere =
+        u"(SELECT LOGEMENT_ID FROM (SELECT L.LOGEMENT_ID FROM LOGEMENTS L JOIN ORDANELS O USING (ORDANEL_ID)"
+        " WHERE O.ETABLISSEMENT_ID = '0690001A' ORDER BY L.NUMERO, L.DEBUT_OCCUPATION, L.BENEFICIAIRE"
+        " LIMIT 1) P)"_s;
+    return {"lodgings' consumptions",
+            u"0690001A"_s,
+            [] {
+                auto dm = std::make_shared<TdmEtatConso>();
+                auto consommation = std::make_shared<TConsommation>(dm->ChargerGrille()->Consommation(0));
+                return [dm, consommation] {
+                    consommation->Beneficiaire = u"Mme Alpha"_s;
+                    dm->Enregistrer(*consommation);
+                };
+            },
+            u"UPDATE LOGEMENTS SET CONSOMMATIONS = 4444.44 WHERE LOGEMENT_ID = "_s + premiere,
+            u"DELETE FROM LOGEMENTS WHERE LOGEMENT_ID = "_s + premiere,
+            u"SELECT GROUP_CONCAT(L.BENEFICIAIRE, ' ', L.CONSOMMATIONS ORDER BY L.LOGEMENT_ID SEPARATOR '|')"
+            " FROM LOGEMENTS L JOIN ORDANELS O USING (ORDANEL_ID) WHERE O.ETABLISSEMENT_ID = '0690001A'"_s,
+            u"Mme Alpha 1842.6000"_s};
+}
+
 // Every screen that saves what it showed.
 const std::function<CasEcran()> Ecrans[] = {Signatures,
                                             OperationsDepot,
@@ -401,7 +507,11 @@ const std::function<CasEcran()> Ecrans[] = {Signatures,
                                             TicketsTitres,
                                             ValeursActives,
                                             ComptageCaisse,
-                                            PiecesJointesPaiement};
+                                            PiecesJointesPaiement,
+                                            JustificationInventaire,
+                                            VariationsStocks,
+                                            RepartitionImmobilisations,
+                                            ConsommationsLogements};
 
 class LecturesConcurrentes : public TestAvecBase {
 protected:

@@ -5,7 +5,9 @@
 #include "DraltStringGrid.h"
 #include "EnregistreurJournal.h"
 #include "EnregistreurMessages.h"
+#include "Exceptions.h"
 #include "FixtureComptable.h"
+#include "InstallationEssai.h"
 #include "TestDatabase.h"
 #include "UGlobals.h"
 #include "UUtils.h"
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -437,6 +440,79 @@ TEST_F(Inventaire, ConcurrenceEtEchecDEcriture) {
                                            u"RENAME TABLE INVENTAIRES_ESSAI TO INVENTAIRES"_s);
     EXPECT_FALSE(OuvrirVisuInventaireAPPRO(u"Inventaire"_s, fmReadWrite));
     EXPECT_EQ(messages.messages().size(), 1);
+}
+
+// Two users justify the same account of balance 100 whose lines total 80, each adding lines that its own
+// dialog accepts. The second to save after the other's save of the account is refused, with the
+// concurrency message while the lines would still fit: two lines of 10 leave 90, two more leave 100,
+// never 110. A line stored by another path after a reading is counted by the save itself, with message
+// 745: the stored lines never exceed the balance.
+TEST_F(Inventaire, DeuxUtilisateursNeDepassentJamaisLeSolde) {
+    const int reference = CompteStock(u"31"_s, "100", "0");
+    Ligne(reference, u"Conserves"_s, "30");
+    Ligne(reference, u"Farine"_s, "50");
+    InstallationEssai installation;
+    const std::unique_ptr<TdmMain> autre = installation.OuvrirSession(u"Autre"_s);
+    TdmMain* const principal = dmMain;
+    // The other user's run: its own connection and journal.
+    const auto chezLAutre = [&](const std::function<void()>& action) {
+        dmMain = autre.get();
+        try {
+            action();
+        } catch (...) {
+            dmMain = principal;
+            throw;
+        }
+        dmMain = principal;
+    };
+    TdmInventaireAPPRO mien;
+    TdmInventaireAPPRO sien;
+    // Both read, each adds a line of 10, the other saves first.
+    const auto lireEtAjouter = [&](TdmInventaireAPPRO& module, const QString& designation) {
+        QList<TLignesJustif> lignes = module.LireLignes(reference);
+        TLignesJustif ligne;
+        ligne.CompteReferenceId = reference;
+        ligne.Designation = designation;
+        ligne.ValeurGlobale = M("10");
+        lignes << ligne;
+        return lignes;
+    };
+    const auto deuxAjouts = [&](const QString& mienne, const QString& sienne) {
+        QList<TLignesJustif> miennes = lireEtAjouter(mien, mienne);
+        QList<TLignesJustif> siennes;
+        chezLAutre([&] {
+            siennes = lireEtAjouter(sien, sienne);
+            sien.EnregistrerLignes(siennes);
+        });
+        mien.EnregistrerLignes(miennes);
+    };
+    EXPECT_THROW(deuxAjouts(u"Sel"_s, u"Sucre"_s), EConcurrence);
+    EXPECT_FALSE(dmMain->EnTransaction());
+    EXPECT_THROW(deuxAjouts(u"Huile"_s, u"Riz"_s), Exception);
+    EXPECT_FALSE(dmMain->EnTransaction());
+    EXPECT_EQ(LignesStockees(reference), (QStringList{u"Conserves H 30.0000"_s, u"Farine H 50.0000"_s,
+                                                      u"Riz H 10.0000"_s, u"Sucre H 10.0000"_s}));
+
+    // The flour counted at 40; then a line of 10 stored outside the dialog after its reading.
+    QList<TLignesJustif> miennes = mien.LireLignes(reference);
+    miennes[1].ValeurGlobale = M("40");
+    miennes[1].Etat = TEtatLigneJustif::Modifiee;
+    mien.EnregistrerLignes(miennes);
+    miennes = lireEtAjouter(mien, u"Sel"_s);
+    Ligne(reference, u"Huile"_s, "10");
+    try {
+        mien.EnregistrerLignes(miennes);
+        ADD_FAILURE() << "the balance was exceeded";
+    } catch (const EConcurrence&) {
+        ADD_FAILURE() << "refused as a concurrent change";
+    } catch (const Exception& erreur) {
+        EXPECT_EQ(erreur.Message(),
+                  u"Le total des justifications ne doit pas être supérieur au solde du compte."_s);
+    }
+    EXPECT_FALSE(dmMain->EnTransaction());
+    EXPECT_EQ(LignesStockees(reference),
+              (QStringList{u"Conserves H 30.0000"_s, u"Farine H 40.0000"_s, u"Huile H 10.0000"_s,
+                           u"Riz H 10.0000"_s, u"Sucre H 10.0000"_s}));
 }
 
 // Piece 11 over several pages: two accounts, the first longer than a page. Each page but the one on which
