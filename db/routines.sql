@@ -413,12 +413,17 @@ BEGIN
     SET L.DERNIER_VU = T.DERNIER_VU, L.VUS = T.VUS
     WHERE T.CONNEXION_ID = CONNECTION_ID() AND T.VUS IS NOT NULL;
     DELETE FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = CONNECTION_ID();
-    CALL journal_purger();
+    -- valider_transaction() purges once it has released the lock.
+    IF @kelm_purge_apres_verrou IS NULL THEN
+        CALL journal_purger();
+    END IF;
 END //
 
 -- The journalled commit in one round trip, so that "kelm_journal" is held for no client's round trips:
 -- the lock (5 s), fin_transaction, the test, COMMIT, RAZ_transaction, the lock released; on a conflict
--- ROLLBACK and rollback_transaction instead of the commit and the reset. The test is called by SELECT
+-- ROLLBACK and rollback_transaction instead of the commit and the reset. The purge that RAZ_transaction
+-- ends with runs after the release: it never waits and needs no lock, but it is most of the reset's
+-- time, which every run's commit would wait for. The test is called by SELECT
 -- inside the still-open transaction: a consistent read, as from the client. One row tells the outcome:
 -- VERROU, GET_LOCK's answer (not 1: nothing was done, the transaction stays open for the caller's
 -- rollback); CONFLITS, the test's answer (above 0: rolled back); RAZ, the error of RAZ_transaction after
@@ -430,6 +435,7 @@ corps: BEGIN
     DECLARE v_verrou INT;
     DECLARE v_conflits INT;
     DECLARE v_raz TEXT DEFAULT NULL;
+    DECLARE v_validee BOOLEAN DEFAULT FALSE;
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
         DO RELEASE_LOCK('kelm_journal');
@@ -447,6 +453,7 @@ corps: BEGIN
         CALL rollback_transaction();
     ELSE
         COMMIT;
+        SET v_validee = TRUE;
         BEGIN
             -- What a failed reset left open is its purge's own work: the data are already committed.
             DECLARE EXIT HANDLER FOR SQLEXCEPTION
@@ -454,10 +461,22 @@ corps: BEGIN
                 GET DIAGNOSTICS CONDITION 1 v_raz = MESSAGE_TEXT;
                 ROLLBACK;
             END;
+            SET @kelm_purge_apres_verrou = 1;
             CALL RAZ_transaction();
         END;
+        SET @kelm_purge_apres_verrou = NULL;
     END IF;
     DO RELEASE_LOCK('kelm_journal');
+    IF v_validee AND v_raz IS NULL THEN
+        BEGIN
+            DECLARE EXIT HANDLER FOR SQLEXCEPTION
+            BEGIN
+                GET DIAGNOSTICS CONDITION 1 v_raz = MESSAGE_TEXT;
+                ROLLBACK;
+            END;
+            CALL journal_purger();
+        END;
+    END IF;
     SELECT v_verrou AS VERROU, v_conflits AS CONFLITS, v_raz AS RAZ;
 END //
 

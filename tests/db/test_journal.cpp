@@ -440,6 +440,23 @@ TEST_F(Journal, RienNeResteQuandToutesLesTransactionsSontFinies) {
     EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_RANGEES")), 0);
 }
 
+// The commit purges what nobody needs any more, once it has released the journal's lock; a reset that
+// does not commit (a start without the journal) still purges on its own.
+TEST_F(Journal, LaValidationPurgeApresAvoirRelacheLeVerrou) {
+    Session a(QStringLiteral("a"));
+    executer(a.db(), QStringLiteral("CALL vide_journal()"));
+    a.commencer();
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 01")));
+    EXPECT_EQ(a.valider(), 0);
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_RANGEES")), 0);
+    EXPECT_TRUE(valeur(a.db(), QStringLiteral("SELECT @kelm_purge_apres_verrou")).isNull());
+
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 02")));
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_RANGEES")), 1);
+    executer(a.db(), QStringLiteral("CALL RAZ_transaction()"));
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_RANGEES")), 0);
+}
+
 // Without a journalled transaction the test answers 0, and RAZ_transaction and rollback_transaction
 // (called at a start that does not journal, or after a rollback with nothing open) do no harm.
 TEST_F(Journal, SansTransactionJournaliseeLesRoutinesNeFontRien) {
