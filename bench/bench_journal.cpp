@@ -1,18 +1,21 @@
-// The journal under load: N users at once (N = 2, 4, 8, 16 by default), each on its own connection,
-// running for a fixed time transactions that read two of a few shared rows of EDITES_PIECES and write the
-// value read plus one, and leaving every few transactions (the exit purge, then a new connection). The
-// journalled transactions follow the application's protocol (new_transaction, START TRANSACTION, the
-// statements, GET_LOCK('kelm_journal', 5), fin_transaction, test_concurrence(), COMMIT, RAZ_transaction,
-// RELEASE_LOCK; a conflict rolls back and calls rollback_transaction). Beside them, the same load in
-// plain InnoDB transactions: with plain reads (what the journal is there for: such transactions lose
-// updates) and with locking reads (SELECT … FOR UPDATE: the best exact way without the journal, each
-// writer waiting for the rows instead of being refused).
-//   bench_journal [--duree SECONDS] [--utilisateurs 2,4,8,16] [--rangees N]
-// Prints, per N and per way, the commits per second, the conflicts (journal refusals), deadlocks,
-// time-outs of the journal's lock and lost updates (increments committed but missing from the rows, or a
-// value committed twice), and the journal's commits per second as a ratio of each plain way's. Goals: no
-// lost update and no time-out with the journal. The test server is the one the ORDANEL_TEST_DB_*
-// variables name (bench/README.md); the rows are those of the first Ordanel of the year.
+// The journal under load: N users at once (N = 1, 2, 4, 8, 16 by default), each on its own connection,
+// running for a fixed time transactions that read two of a few shared rows of EDITES_PIECES (or, with
+// --disjointes, two rows of its own) and write the value read plus one, and leaving every few transactions
+// (the exit purge, then a new connection). The journalled transactions follow the application's protocol
+// (new_transaction, START TRANSACTION, the statements, then the commit in one call of
+// valider_transaction(), which under the lock 'kelm_journal' runs fin_transaction, test_concurrence(),
+// COMMIT and RAZ_transaction, or on a conflict ROLLBACK and rollback_transaction). Beside them, the same
+// commit in five round trips under the lock (GET_LOCK, fin_transaction, test_concurrence(), COMMIT,
+// RAZ_transaction, RELEASE_LOCK), and the same load in plain InnoDB transactions: with plain reads (what
+// the journal is there for: such transactions lose updates) and with locking reads (SELECT … FOR UPDATE:
+// the best exact way without the journal, each writer waiting for the rows instead of being refused).
+//   bench_journal [--duree SECONDS] [--utilisateurs 1,2,4,8,16] [--rangees N] [--disjointes] [--tours N]
+// Prints, per N and per way, the median commits per second of --tours rounds (each round runs every way
+// once, one after the other), the conflicts (journal refusals), deadlocks, time-outs of the journal's lock
+// and lost updates (increments committed but missing from the rows, or a value committed twice) over the
+// rounds, and the median of the rounds' ratios of the application's commits per second to each other
+// way's. Goals: no lost update and no time-out with the journal. The test server is the one the
+// ORDANEL_TEST_DB_* variables name (bench/README.md); the rows are those of the first Ordanel of the year.
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -34,12 +37,18 @@ namespace {
 
 using Horloge = std::chrono::steady_clock;
 
-enum class Maniere { Journal, LecturesSimples, LecturesVerrouillees };
+enum class Maniere { Journal, JournalCinqAllers, LecturesSimples, LecturesVerrouillees };
+
+bool Journalisee(Maniere maniere) {
+    return maniere == Maniere::Journal || maniere == Maniere::JournalCinqAllers;
+}
 
 const char* Nom(Maniere maniere) {
     switch (maniere) {
     case Maniere::Journal:
-        return "journal";
+        return "journal, one call";
+    case Maniere::JournalCinqAllers:
+        return "journal, 5 trips";
     case Maniere::LecturesSimples:
         return "InnoDB, plain reads";
     case Maniere::LecturesVerrouillees:
@@ -98,7 +107,7 @@ public:
                 Requetes requetes(connexion, m_maniere);
                 for (int i = 0; i < TransactionsParSession && Horloge::now() < fin; ++i)
                     Transaction(connexion, requetes);
-                if (m_maniere == Maniere::Journal)
+                if (Journalisee(m_maniere))
                     QSqlQuery(connexion).exec(QStringLiteral("CALL vide_journal()"));
             }
             connexion = QSqlDatabase();
@@ -139,7 +148,7 @@ private:
 
     void Annuler(QSqlDatabase& connexion) {
         connexion.rollback();
-        if (m_maniere == Maniere::Journal)
+        if (Journalisee(m_maniere))
             QSqlQuery(connexion).exec(QStringLiteral("CALL rollback_transaction()"));
     }
 
@@ -149,7 +158,7 @@ private:
         std::shuffle(pieces.begin(), pieces.end(), m_alea);
         pieces.resize(2);
         QSqlQuery requete(connexion);
-        if (m_maniere == Maniere::Journal)
+        if (Journalisee(m_maniere))
             requete.exec(QStringLiteral("CALL new_transaction()"));
         connexion.transaction();
         std::vector<std::pair<int, int>> ecrites;
@@ -166,9 +175,11 @@ private:
             }
             ecrites.emplace_back(piece, valeur);
         }
-        if (m_maniere == Maniere::Journal && !ValiderAvecJournal(connexion, requete))
+        if (m_maniere == Maniere::Journal && !ValiderEnUnAppel(connexion))
             return;
-        if (m_maniere != Maniere::Journal && !connexion.commit()) {
+        if (m_maniere == Maniere::JournalCinqAllers && !ValiderEnCinqAllers(connexion, requete))
+            return;
+        if (!Journalisee(m_maniere) && !connexion.commit()) {
             ++m_bilan.autres;
             Annuler(connexion);
             return;
@@ -177,8 +188,28 @@ private:
         m_bilan.ecritures.insert(m_bilan.ecritures.end(), ecrites.begin(), ecrites.end());
     }
 
-    // The application's journalled commit; false when the transaction was refused and rolled back.
-    bool ValiderAvecJournal(QSqlDatabase& connexion, QSqlQuery& requete) {
+    // The application's journalled commit; false when the transaction was refused and rolled back. The
+    // call is sent unprepared: a prepared CALL that returns rows yields none in Qt 6.4.
+    bool ValiderEnUnAppel(QSqlDatabase& connexion) {
+        QSqlQuery validation(connexion);
+        if (!Executer(validation, QStringLiteral("CALL valider_transaction()"))) {
+            Annuler(connexion);
+            return false;
+        }
+        if (!validation.next() || validation.value(0).toInt() != 1) {
+            ++m_bilan.delais;
+            Annuler(connexion);
+            return false;
+        }
+        if (validation.value(1).toInt() > 0) {
+            ++m_bilan.conflits;
+            return false;
+        }
+        return true;
+    }
+
+    // The same commit as the client drove it before, five round trips under the lock.
+    bool ValiderEnCinqAllers(QSqlDatabase& connexion, QSqlQuery& requete) {
         if (!requete.exec(QStringLiteral("SELECT GET_LOCK('kelm_journal', 5)")) || !requete.next() ||
             requete.value(0).toInt() != 1) {
             ++m_bilan.delais;
@@ -231,8 +262,9 @@ std::map<int, int> Compteurs(const QSqlDatabase& admin, int ordanel, const std::
 }
 
 // Each run counts on from the values the previous one left: what it committed is what the rows gained.
+// With `disjointes`, user u works on pieces 2u and 2u + 1 only.
 Resultat Mesurer(const QSqlDatabase& admin, Maniere maniere, int utilisateurs, double secondes, int ordanel,
-                 const std::vector<int>& pieces) {
+                 const std::vector<int>& pieces, bool disjointes) {
     const std::map<int, int> avant = Compteurs(admin, ordanel, pieces);
     const Horloge::time_point debut = Horloge::now();
     const Horloge::time_point fin =
@@ -241,7 +273,11 @@ Resultat Mesurer(const QSqlDatabase& admin, Maniere maniere, int utilisateurs, d
     std::vector<std::thread> fils;
     for (int u = 0; u < utilisateurs; ++u)
         fils.emplace_back([&, u] {
-            Utilisateur utilisateur(maniere, ordanel, pieces, 1000u + static_cast<unsigned>(u),
+            const std::vector<int> siennes = disjointes
+                                                 ? std::vector<int>{pieces[2 * static_cast<size_t>(u)],
+                                                                    pieces[2 * static_cast<size_t>(u) + 1]}
+                                                 : pieces;
+            Utilisateur utilisateur(maniere, ordanel, siennes, 1000u + static_cast<unsigned>(u),
                                     QStringLiteral("bench-journal-%1").arg(u));
             bilans[static_cast<size_t>(u)] = utilisateur.Travailler(fin);
         });
@@ -276,8 +312,10 @@ Resultat Mesurer(const QSqlDatabase& admin, Maniere maniere, int utilisateurs, d
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     double secondes = 5;
-    std::vector<int> utilisateurs{2, 4, 8, 16};
+    std::vector<int> utilisateurs{1, 2, 4, 8, 16};
     int rangees = 6;
+    bool disjointes = false;
+    int tours = 1;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QStringLiteral("--duree") && i + 1 < arguments.size()) {
@@ -288,12 +326,18 @@ int main(int argc, char** argv) {
                 utilisateurs.push_back(std::max(1, n.toInt()));
         } else if (arguments[i] == QStringLiteral("--rangees") && i + 1 < arguments.size()) {
             rangees = std::max(2, arguments[++i].toInt());
+        } else if (arguments[i] == QStringLiteral("--disjointes")) {
+            disjointes = true;
+        } else if (arguments[i] == QStringLiteral("--tours") && i + 1 < arguments.size()) {
+            tours = std::max(1, arguments[++i].toInt());
         } else {
-            std::fprintf(stderr,
-                         "usage: bench_journal [--duree SECONDS] [--utilisateurs 2,4,8,16] [--rangees N]\n");
+            std::fprintf(stderr, "usage: bench_journal [--duree SECONDS] [--utilisateurs 1,2,4,8,16] "
+                                 "[--rangees N] [--disjointes] [--tours N]\n");
             return 2;
         }
     }
+    if (disjointes)
+        rangees = std::max(rangees, 2 * *std::max_element(utilisateurs.begin(), utilisateurs.end()));
     if (qEnvironmentVariableIsEmpty("ORDANEL_TEST_DB_PORT")) {
         std::fprintf(stderr, "aucun serveur d'essai : source DIR/env.sh (bench/README.md)\n");
         return 1;
@@ -321,26 +365,54 @@ int main(int argc, char** argv) {
         pieces.push_back(requete.value(0).toInt());
     const std::map<int, int> initiaux = Compteurs(admin, ordanel, pieces);
 
-    std::printf("journal under load: Ordanel %d, %d rows, 2 per transaction, %.0f s per run, a user leaving "
-                "every %d transactions\n",
-                ordanel, rangees, secondes, TransactionsParSession);
+    std::printf(
+        "journal under load: Ordanel %d, %d rows, 2 per transaction%s, %.0f s per run, %d round(s), a "
+        "user leaving every %d transactions\n",
+        ordanel, rangees, disjointes ? " (each user its own)" : "", secondes, tours, TransactionsParSession);
     std::printf("%4s  %-20s %10s %10s %9s %10s %9s %5s %6s  %s\n", "N", "way", "commits/s", "attempts",
-                "conflicts", "deadlocks", "time-outs", "lost", "other", "journal / this");
+                "conflicts", "deadlocks", "time-outs", "lost", "other", "journal, one call / this");
+    const std::vector<Maniere> manieres{Maniere::Journal, Maniere::JournalCinqAllers,
+                                        Maniere::LecturesSimples, Maniere::LecturesVerrouillees};
+    const auto mediane = [](std::vector<double> valeurs) {
+        std::sort(valeurs.begin(), valeurs.end());
+        const size_t milieu = valeurs.size() / 2;
+        return valeurs.size() % 2 ? valeurs[milieu] : (valeurs[milieu - 1] + valeurs[milieu]) / 2;
+    };
     bool exact = true;
     for (const int n : utilisateurs) {
-        const Resultat journal = Mesurer(admin, Maniere::Journal, n, secondes, ordanel, pieces);
-        for (const Maniere maniere :
-             {Maniere::Journal, Maniere::LecturesSimples, Maniere::LecturesVerrouillees}) {
-            const Resultat r =
-                maniere == Maniere::Journal ? journal : Mesurer(admin, maniere, n, secondes, ordanel, pieces);
-            std::printf("%4d  %-20s %10.1f %10ld %9ld %10ld %9ld %5ld %6ld", n, Nom(maniere),
-                        r.validationsParSeconde, r.total.tentatives, r.total.conflits, r.total.interblocages,
-                        r.total.delais, r.perdues, r.total.autres);
-            if (maniere != Maniere::Journal && r.validationsParSeconde > 0)
-                std::printf("  %.2f", journal.validationsParSeconde / r.validationsParSeconde);
+        // Every way once per round, so that a load of the machine weighs on all of them alike.
+        std::map<Maniere, std::vector<Resultat>> resultats;
+        for (int tour = 0; tour < tours; ++tour)
+            for (const Maniere maniere : manieres)
+                resultats[maniere].push_back(
+                    Mesurer(admin, maniere, n, secondes, ordanel, pieces, disjointes));
+        for (const Maniere maniere : manieres) {
+            Resultat total;
+            std::vector<double> debits;
+            std::vector<double> rapports;
+            for (int tour = 0; tour < tours; ++tour) {
+                const Resultat& r = resultats[maniere][static_cast<size_t>(tour)];
+                total.total.tentatives += r.total.tentatives;
+                total.total.conflits += r.total.conflits;
+                total.total.interblocages += r.total.interblocages;
+                total.total.delais += r.total.delais;
+                total.total.autres += r.total.autres;
+                total.perdues += r.perdues;
+                debits.push_back(r.validationsParSeconde);
+                if (r.validationsParSeconde > 0)
+                    rapports.push_back(
+                        resultats[Maniere::Journal][static_cast<size_t>(tour)].validationsParSeconde /
+                        r.validationsParSeconde);
+            }
+            std::printf("%4d  %-20s %10.1f %10ld %9ld %10ld %9ld %5ld %6ld", n, Nom(maniere), mediane(debits),
+                        total.total.tentatives, total.total.conflits, total.total.interblocages,
+                        total.total.delais, total.perdues, total.total.autres);
+            if (maniere != Maniere::Journal && !rapports.empty())
+                std::printf("  %.2f", mediane(rapports));
             std::printf("\n");
+            if (Journalisee(maniere))
+                exact = exact && total.perdues == 0 && total.total.delais == 0;
         }
-        exact = exact && journal.perdues == 0 && journal.total.delais == 0;
     }
     // The rows get their values back.
     QSqlQuery remise(admin);

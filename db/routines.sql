@@ -413,7 +413,71 @@ BEGIN
     SET L.DERNIER_VU = T.DERNIER_VU, L.VUS = T.VUS
     WHERE T.CONNEXION_ID = CONNECTION_ID() AND T.VUS IS NOT NULL;
     DELETE FROM JOURNAL_TRANSACTIONS WHERE CONNEXION_ID = CONNECTION_ID();
-    CALL journal_purger();
+    -- valider_transaction() purges once it has released the lock.
+    IF @kelm_purge_apres_verrou IS NULL THEN
+        CALL journal_purger();
+    END IF;
+END //
+
+-- The journalled commit in one round trip, so that "kelm_journal" is held for no client's round trips:
+-- the lock (5 s), fin_transaction, the test, COMMIT, RAZ_transaction, the lock released; on a conflict
+-- ROLLBACK and rollback_transaction instead of the commit and the reset. The purge that RAZ_transaction
+-- ends with runs after the release: it never waits and needs no lock, but it is most of the reset's
+-- time, which every run's commit would wait for. The test is called by SELECT
+-- inside the still-open transaction: a consistent read, as from the client. One row tells the outcome:
+-- VERROU, GET_LOCK's answer (not 1: nothing was done, the transaction stays open for the caller's
+-- rollback); CONFLITS, the test's answer (above 0: rolled back); RAZ, the error of RAZ_transaction after
+-- the commit (the data are committed all the same), else NULL. Any other error goes to the caller with
+-- the transaction as it was and the lock free.
+CREATE PROCEDURE valider_transaction()
+    MODIFIES SQL DATA
+corps: BEGIN
+    DECLARE v_verrou INT;
+    DECLARE v_conflits INT;
+    DECLARE v_raz TEXT DEFAULT NULL;
+    DECLARE v_validee BOOLEAN DEFAULT FALSE;
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+        DO RELEASE_LOCK('kelm_journal');
+        RESIGNAL;
+    END;
+    SET v_verrou = GET_LOCK('kelm_journal', 5);
+    IF NOT (v_verrou <=> 1) THEN
+        SELECT v_verrou AS VERROU, NULL AS CONFLITS, NULL AS RAZ;
+        LEAVE corps;
+    END IF;
+    CALL fin_transaction();
+    SELECT test_concurrence() INTO v_conflits;
+    IF v_conflits > 0 THEN
+        ROLLBACK;
+        CALL rollback_transaction();
+    ELSE
+        COMMIT;
+        SET v_validee = TRUE;
+        BEGIN
+            -- What a failed reset left open is its purge's own work: the data are already committed.
+            DECLARE EXIT HANDLER FOR SQLEXCEPTION
+            BEGIN
+                GET DIAGNOSTICS CONDITION 1 v_raz = MESSAGE_TEXT;
+                ROLLBACK;
+            END;
+            SET @kelm_purge_apres_verrou = 1;
+            CALL RAZ_transaction();
+        END;
+        SET @kelm_purge_apres_verrou = NULL;
+    END IF;
+    DO RELEASE_LOCK('kelm_journal');
+    IF v_validee AND v_raz IS NULL THEN
+        BEGIN
+            DECLARE EXIT HANDLER FOR SQLEXCEPTION
+            BEGIN
+                GET DIAGNOSTICS CONDITION 1 v_raz = MESSAGE_TEXT;
+                ROLLBACK;
+            END;
+            CALL journal_purger();
+        END;
+    END IF;
+    SELECT v_verrou AS VERROU, v_conflits AS CONFLITS, v_raz AS RAZ;
 END //
 
 -- After a rollback (also with no open transaction): the transaction's changes of the lines went with it.

@@ -56,7 +56,6 @@ TdmMain::TdmMain(QObject* owner, const QString& nomConnexion)
 TdmMain::~TdmMain() {
     dmMainDestroy();
     m_queryGetId.reset();
-    m_qrVerrouON.reset();
     m_qrVerrouOFF.reset();
     for (const QString& nom : {m_nomConnexion, m_nomConnexionLurv}) {
         if (QSqlDatabase::contains(nom)) {

@@ -87,7 +87,6 @@ public:
     // Commits; `conflit` is what is raised when another user changed the transaction's data.
     void ValiderTransaction(const std::exception_ptr& conflit);
     void RollbackTrans();
-    bool PrendreVerrou();
     void LibererVerrou();
     int NouvelIdentifiant();
     void AttacherConnexion(QSqlQuery& requete) const;
@@ -197,7 +196,6 @@ private:
     std::unique_ptr<TFichierIni> m_fichierIni;
     bool m_enTransaction = false;
     std::unique_ptr<QSqlQuery> m_queryGetId;
-    std::unique_ptr<QSqlQuery> m_qrVerrouON;
     std::unique_ptr<QSqlQuery> m_qrVerrouOFF;
     bool m_detruit = false;
     bool m_connexionPerdue = false;      // closed after a loss that no reconnection has made good yet

@@ -162,7 +162,6 @@ void TdmMain::VerifierConnexion() {
 void TdmMain::Reconnecter() {
     // The statements prepared on the lost connection go with it.
     m_queryGetId.reset();
-    m_qrVerrouON.reset();
     m_qrVerrouOFF.reset();
     MyConnection().close();
     m_connexionPerdue = true;

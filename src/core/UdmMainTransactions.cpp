@@ -136,44 +136,46 @@ void TdmMain::CommitTrans() {
 }
 
 void TdmMain::ValiderTransaction(const std::exception_ptr& conflit) {
-    const auto valider = [this] {
-        QSqlDatabase connexion = MyConnection();
-        if (!connexion.commit())
-            throw EMyError::depuis(connexion.lastError());
-        m_enTransaction = false;
-    };
     if (!AvecJournal()) {
-        if (EnTransaction())
-            valider();
+        if (EnTransaction()) {
+            QSqlDatabase connexion = MyConnection();
+            if (!connexion.commit())
+                throw EMyError::depuis(connexion.lastError());
+            m_enTransaction = false;
+        }
         return;
     }
+    // The lock, the test, the commit or the rollback, the reset and the release in one round trip: the
+    // lock that serialises every run's commits is held for no round trip of ours.
+    QVariant verrou;
+    bool refusee = false;
+    QVariant echecRaz;
     try {
-        // Not locked: nothing is committed, the transaction stays open for the caller to roll back.
-        if (!PrendreVerrou())
-            throw Exception(DelaiDepasse);
-        AppelerProcedure(QStringLiteral("fin_transaction"));
-        QSqlQuery qrCommit = Requete();
-        Executer(qrCommit, QStringLiteral("SELECT test_concurrence()"));
-        if (Suivant(qrCommit) && qrCommit.value(0).toInt() > 0) {
-            RollbackTrans();
-            std::rethrow_exception(conflit);
-        }
-        if (EnTransaction())
-            valider();
-        // The data are committed: a failure to reset the journal is logged, not reported as a failed commit.
-        try {
-            AppelerProcedure(QStringLiteral("RAZ_transaction"));
-        } catch (const Exception& erreur) {
-            ServerLog.AddMsgError(
-                QStringLiteral("VZAL : Remise à zéro du journal impossible après la validation : ") +
-                    erreur.Message(),
-                QStringLiteral("TdmMain.ValiderTransaction"));
+        QSqlQuery validation = Requete();
+        Executer(validation, QStringLiteral("CALL valider_transaction()"));
+        if (Suivant(validation)) {
+            verrou = validation.value(0);
+            refusee = validation.value(1).toInt() > 0;
+            echecRaz = validation.value(2);
         }
     } catch (...) {
+        // The server released it; a call stopped on its way (a query killed) may have left it held.
         LibererVerrou();
         throw;
     }
-    LibererVerrou();
+    // NULL (an error on the server) and 0 (five seconds went by) are no lock: nothing is committed, the
+    // transaction stays open for the caller to roll back.
+    if (verrou.isNull() || verrou.toInt() != 1)
+        throw Exception(DelaiDepasse);
+    m_enTransaction = false;
+    if (refusee)
+        std::rethrow_exception(conflit);
+    // The data are committed: a failure to reset the journal is logged, not reported as a failed commit.
+    if (!echecRaz.isNull())
+        ServerLog.AddMsgError(
+            QStringLiteral("VZAL : Remise à zéro du journal impossible après la validation : ") +
+                echecRaz.toString(),
+            QStringLiteral("TdmMain.ValiderTransaction"));
 }
 
 void TdmMain::RollbackTrans() {
@@ -194,26 +196,9 @@ void TdmMain::RollbackTrans() {
 }
 
 void TdmMain::PreparerVerrou() {
-    m_qrVerrouON = std::make_unique<QSqlQuery>(MyConnection());
     m_qrVerrouOFF = std::make_unique<QSqlQuery>(MyConnection());
-    if (!m_qrVerrouON->prepare(QStringLiteral("SELECT GET_LOCK('kelm_journal', 5)")))
-        throw EMyError::depuis(m_qrVerrouON->lastError());
     if (!m_qrVerrouOFF->prepare(QStringLiteral("SELECT RELEASE_LOCK('kelm_journal')")))
         throw EMyError::depuis(m_qrVerrouOFF->lastError());
-}
-
-bool TdmMain::PrendreVerrou() {
-    if (!m_qrVerrouON)
-        return false;
-    m_qrVerrouON->finish();
-    // A statement that fails (a connection lost) is no wait that expired: its own error goes to the caller.
-    if (!m_qrVerrouON->exec())
-        throw EMyError::depuis(m_qrVerrouON->lastError());
-    const bool lu = Suivant(*m_qrVerrouON);
-    const QVariant obtenu = lu ? m_qrVerrouON->value(0) : QVariant();
-    m_qrVerrouON->finish();
-    // NULL (an error on the server) and 0 (five seconds went by) both mean not obtained.
-    return !obtenu.isNull() && obtenu.toInt() == 1;
 }
 
 void TdmMain::LibererVerrou() {

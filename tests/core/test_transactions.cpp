@@ -185,7 +185,10 @@ TEST_F(Transactions, ConflitEntreDeuxSessions) {
     EXPECT_FALSE(premiere.EnTransaction());
     EXPECT_EQ(PatronymeValide(), QStringLiteral("Changé par l'autre"));
     EXPECT_TRUE(VerrouLibre());
-    EXPECT_EQ(Appels(Connexion(premiere)).last(), QStringLiteral("rollback_transaction"));
+    const QStringList appels = Appels(Connexion(premiere));
+    EXPECT_EQ(appels.mid(appels.size() - 4),
+              (QStringList{QStringLiteral("new_transaction"), QStringLiteral("fin_transaction"),
+                           QStringLiteral("test_concurrence"), QStringLiteral("rollback_transaction")}));
 
     // The next transaction of the refused session starts afresh.
     premiere.StartTrans(true);
@@ -292,6 +295,36 @@ TEST_F(Transactions, RemiseAZeroEnEchecApresValidation) {
         journalise = journalise || (ligne.Niveau == TServerLog::NiveauErreur &&
                                     ligne.Texte.contains(QStringLiteral("journal indisponible")));
     EXPECT_TRUE(journalise);
+    TestDatabase::reinitialiser();
+    SetUpTestSuite();
+}
+
+// A routine of the journal fails under the lock: the caller gets the server's error, not a time-out nor a
+// conflict, with its transaction still open for the rollback, which keeps nothing; the lock is free.
+TEST_F(Transactions, EchecDuJournalPendantLaValidation) {
+    TdmMain& session = Session();
+    session.StartTrans(true);
+    Renommer(session, QStringLiteral("Jamais validé"));
+    TestDatabase::executerSql(
+        QStringLiteral("DROP PROCEDURE fin_transaction; "
+                       "CREATE PROCEDURE fin_transaction() "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'journal indisponible'"));
+    try {
+        session.CommitTrans();
+        FAIL() << "the commit went through a failed journal";
+    } catch (const EConcurrence&) {
+        FAIL() << "a failure of the journal is not a conflict";
+    } catch (const EMyError& erreur) {
+        EXPECT_TRUE(erreur.Message().contains(QStringLiteral("journal indisponible")))
+            << erreur.Message().toStdString();
+    }
+    EXPECT_TRUE(session.EnTransaction());
+    EXPECT_TRUE(VerrouLibre());
+    EXPECT_EQ(PatronymeValide(), QStringLiteral("Lycée d'essai"));
+    session.RollbackTrans();
+    EXPECT_EQ(PatronymeValide(), QStringLiteral("Lycée d'essai"));
+    EXPECT_EQ(Appels(Connexion(session)),
+              (QStringList{QStringLiteral("new_transaction"), QStringLiteral("rollback_transaction")}));
     TestDatabase::reinitialiser();
     SetUpTestSuite();
 }

@@ -1,6 +1,6 @@
 // The server journal as the application drives it: two sessions on the application's account, each
-// starting its transactions with new_transaction and committing under the lock "kelm_journal" with
-// fin_transaction, test_concurrence(), COMMIT and RAZ_transaction.
+// starting its transactions with new_transaction and committing with valider_transaction(), which runs
+// fin_transaction, test_concurrence(), COMMIT and RAZ_transaction under the lock "kelm_journal".
 
 #include "TestDatabase.h"
 #include "support/Requetes.h"
@@ -34,19 +34,17 @@ public:
         EXPECT_TRUE(m_db.transaction()) << m_db.lastError().text().toStdString();
     }
 
-    // The journalled commit: the answer of test_concurrence(); a positive answer rolls back.
+    // The journalled commit, in the application's one call: the answer of test_concurrence(); a positive
+    // answer rolled back.
     qint64 valider() {
-        EXPECT_EQ(entier(m_db, QStringLiteral("SELECT GET_LOCK('kelm_journal', 5)")), 1);
-        executer(m_db, QStringLiteral("CALL fin_transaction()"));
-        const qint64 conflits = entier(m_db, QStringLiteral("SELECT test_concurrence()"));
-        if (conflits > 0) {
-            annuler();
-        } else {
-            EXPECT_TRUE(m_db.commit()) << m_db.lastError().text().toStdString();
-            executer(m_db, QStringLiteral("CALL RAZ_transaction()"));
+        const std::vector<QVariantList> issue = lignes(m_db, QStringLiteral("CALL valider_transaction()"));
+        if (issue.size() != 1) {
+            ADD_FAILURE() << "valider_transaction() answers one row";
+            return -1;
         }
-        executer(m_db, QStringLiteral("SELECT RELEASE_LOCK('kelm_journal')"));
-        return conflits;
+        EXPECT_EQ(issue[0][0].toInt(), 1) << "the journal's lock";
+        EXPECT_TRUE(issue[0][2].isNull()) << issue[0][2].toString().toStdString();
+        return issue[0][1].toLongLong();
     }
 
     void annuler() {
@@ -439,6 +437,23 @@ TEST_F(Journal, RienNeResteQuandToutesLesTransactionsSontFinies) {
     Session d(QStringLiteral("d"));
     executer(d.db(), QStringLiteral("CALL vide_journal()"));
     EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_TRANSACTIONS")), 0);
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_RANGEES")), 0);
+}
+
+// The commit purges what nobody needs any more, once it has released the journal's lock; a reset that
+// does not commit (a start without the journal) still purges on its own.
+TEST_F(Journal, LaValidationPurgeApresAvoirRelacheLeVerrou) {
+    Session a(QStringLiteral("a"));
+    executer(a.db(), QStringLiteral("CALL vide_journal()"));
+    a.commencer();
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 01")));
+    EXPECT_EQ(a.valider(), 0);
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_RANGEES")), 0);
+    EXPECT_TRUE(valeur(a.db(), QStringLiteral("SELECT @kelm_purge_apres_verrou")).isNull());
+
+    ASSERT_TRUE(a.modifierTelephone(Parc, QStringLiteral("04 00 00 00 02")));
+    EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_RANGEES")), 1);
+    executer(a.db(), QStringLiteral("CALL RAZ_transaction()"));
     EXPECT_EQ(lignesJournal(QStringLiteral("JOURNAL_RANGEES")), 0);
 }
 
