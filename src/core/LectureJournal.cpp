@@ -2,8 +2,6 @@
 
 #include "UdmMain.h"
 
-#include <QDate>
-
 TLectureJournal::~TLectureJournal() {
     Fermer();
 }
@@ -38,11 +36,9 @@ void TLectureJournal::Fermer() {
 QString TLectureJournal::Cle(const QVariantList& valeurs) {
     QStringList textes;
     for (const QVariant& valeur : valeurs) {
-        // CONCAT_WS leaves NULL out; numbers and texts as the server writes them.
-        if (valeur.isNull())
-            continue;
-        textes.append(valeur.typeId() == QMetaType::QDate ? valeur.toDate().toString(Qt::ISODate)
-                                                          : valeur.toString());
+        // CONCAT_WS leaves NULL out; the keys are numbers and texts, written as the server writes them.
+        if (!valeur.isNull())
+            textes.append(valeur.toString());
     }
     return textes.join(QLatin1Char('|'));
 }

@@ -1,6 +1,6 @@
 #include "UdmParamAppli.h"
-#include "AnnulationSurEchec.h"
 
+#include "AnnulationSurEchec.h"
 #include "ServerLog.h"
 #include "TypeDefs.h"
 #include "UGlobals.h"

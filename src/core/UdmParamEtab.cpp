@@ -1,6 +1,6 @@
 #include "UdmParamEtab.h"
-#include "AnnulationSurEchec.h"
 
+#include "AnnulationSurEchec.h"
 #include "Exceptions.h"
 #include "MessageKelm.h"
 #include "TypeDefs.h"
@@ -28,9 +28,9 @@ QVariant DateSql(const QDate& date) {
 TdmParamEtab::TdmParamEtab(QObject* owner) : TdmTavoModIB(owner) {}
 
 bool TdmParamEtab::ChargerDonnees() {
-    m_lecture.Ouvrir();
     dmMain->StartTrans();
     dmMain->RollbackTrans();
+    m_lecture.Ouvrir();
     m_charges.reset();
     // The SIRET as stored now, not as the session read it when it entered the establishment; the
     // establishment's row also gives the nomination date the Ordanel lacks.

@@ -1,6 +1,6 @@
 #include "UdmOrdresDePaiement.h"
-#include "AnnulationSurEchec.h"
 
+#include "AnnulationSurEchec.h"
 #include "Exceptions.h"
 #include "ModeleModule.h"
 #include "ServerLog.h"
