@@ -39,11 +39,22 @@ void TdmMain::OuvrirTransaction(bool journal, const TLectureJournal* lecture) {
                                 QStringLiteral(" TdmMain.StartTrans"));
         RollbackTrans();
     }
-    VerifierConnexion();
     const bool journalise = journal && AvecJournal();
     if (journalise && lecture && lecture->Id() == 0)
         throw EConcurrence();
-    AppelerProcedure(journalise ? QStringLiteral("new_transaction") : QStringLiteral("RAZ_transaction"));
+    const QString debut = journalise ? QStringLiteral("new_transaction") : QStringLiteral("RAZ_transaction");
+    // No transaction is open: a connection lost since the last one (a server restarted) is opened again
+    // here. Its first statement tells, so that a live connection costs no round trip more.
+    if (m_connexionPerdue)
+        VerifierConnexion();
+    try {
+        AppelerProcedure(debut);
+    } catch (const EMyError& erreur) {
+        if (!erreur.ConnexionPerdue())
+            throw;
+        Reconnecter();
+        AppelerProcedure(debut);
+    }
     if (journalise && lecture)
         LierLecture(*lecture);
     QSqlDatabase connexion = MyConnection();
